@@ -1,0 +1,48 @@
+#include "connection.h"
+
+#ifdef VIRN_HAVE_JET
+#include "jetrowsource.h"
+#endif
+#include "runtimeerror.h"
+#include "sqliterowsource.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace virn {
+
+void Connection::Open(const QString&, const QString&, int)
+{
+    const ConnectionString parts = ConnectionString::parse(m_text);
+    providers::require(parts.provider);
+    m_path = parts.dataSource;
+    m_provider = parts.provider;
+    m_format = questtable::detectFormat(m_path);
+    providers::requireReadable(m_provider, m_format, QFileInfo(m_path).fileName());
+    m_open = true;
+}
+
+std::unique_ptr<RowSource> Connection::execute(const QString& source)
+{
+    static const QRegularExpression query(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+\[?([^\s\]]+)\]?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = query.match(source);
+    if (!match.hasMatch())
+        throw RuntimeError(3131, QStringLiteral("Синтаксическая ошибка в предложении FROM."));
+    const QString table = match.captured(1);
+    if (m_format == questtable::FileFormat::Sqlite)
+        return std::make_unique<SqliteRowSource>(m_path, table);
+#ifdef VIRN_HAVE_JET
+    return std::make_unique<JetRowSource>(m_path, table);
+#else
+    throw err::unrecognizedFormat(QFileInfo(m_path).fileName());
+#endif
+}
+
+void Connection::Close()
+{
+    m_open = false;
+}
+
+} // namespace virn

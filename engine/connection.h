@@ -1,0 +1,39 @@
+#pragma once
+
+#include "connectionstring.h"
+#include "rowsource.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace virn {
+
+/// A connection to a quest file, named by a connection text such as
+/// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Persist Security Info=False".
+class Connection
+{
+public:
+    void setConnectionString(const QString& text) { m_text = text; }
+    const QString& connectionString() const { return m_text; }
+
+    /// Checks the provider (3706 when it is not available) and the file named by
+    /// `Data Source` in the working directory: 3024 when it is missing, 3343 when the
+    /// provider cannot read its format. The user name, password and options are not used.
+    void Open(const QString& user = {}, const QString& password = {}, int options = -1);
+
+    /// The rows of the query "select * from <table>"; 3078 when the file has no such table.
+    std::unique_ptr<RowSource> execute(const QString& source);
+
+    void Close();
+    bool isOpen() const { return m_open; }
+
+private:
+    QString m_text;
+    QString m_path;
+    QString m_provider;
+    questtable::FileFormat m_format = questtable::FileFormat::Sqlite;
+    bool m_open = false;
+};
+
+} // namespace virn

@@ -1,0 +1,68 @@
+#include "game.h"
+
+#include "runtimeerror.h"
+
+namespace virn {
+
+Game::Game(PlayerView& view, RandomSource& random)
+    : m_view(view), m_display(m_store, view), m_interpreter(m_store, view, m_display, random)
+{
+}
+
+void Game::openAndShow(const QString& connectionString)
+{
+    m_store.Open(connectionString);
+    m_display.FirstDisplay();
+}
+
+void Game::StartGame()
+{
+    try {
+        openAndShow(QuestStore::kConnection40);
+    } catch (const RuntimeError&) {
+        // Whatever the first attempt put on the window stays until it is overwritten.
+        openAndShow(QuestStore::kConnection351);
+    }
+}
+
+void Game::NewGame()
+{
+    m_store.MoveFirst();
+    m_view.SetGoEnabled(true);
+    for (int n = 1; n <= 3; ++n)
+        m_view.SetChoiceVisible(n, true); // choice 4 is left to ShowRoom
+    m_view.SetActionVisible(true);
+    m_display.ShowRoom();
+}
+
+void Game::StopGame()
+{
+    m_store.Close();
+}
+
+void Game::PickChoice(int n)
+{
+    m_view.SetActionText(m_view.GetChoiceCaption(n));
+}
+
+void Game::SubmitAction()
+{
+    if (m_store.Eof() || m_store.Bof())
+        return;
+    // Whole texts compared after lower-casing, nothing trimmed; hidden choices take part, the
+    // lowest number wins and any choice wins over the secret action.
+    const QString action = m_view.GetActionText().toLower();
+    for (int n = 1; n <= 4; ++n) {
+        if (m_view.GetChoiceCaption(n).toLower() == action) {
+            m_interpreter.RunScript(asText(m_store.FieldValue(QStringLiteral("d%1").arg(n))));
+            return;
+        }
+    }
+    if (curThing().toLower() == action) {
+        m_interpreter.RunScript(asText(m_store.FieldValue(QStringLiteral("dthing"))));
+        return;
+    }
+    m_view.ShowMessage(QStringLiteral("Введите корректную комманду!"));
+}
+
+} // namespace virn

@@ -1,0 +1,70 @@
+#include "queststore.h"
+
+#include "runtimeerror.h"
+
+namespace virn {
+
+const QString QuestStore::kConnection40 =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Persist Security Info=False");
+const QString QuestStore::kConnection351 =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Data Source=data.mdb;");
+
+void QuestStore::Open(const QString& connectionString)
+{
+    // The earlier connection and cursor are dropped once the new ones take their place.
+    auto connection = std::make_unique<Connection>();
+    connection->setConnectionString(connectionString);
+    m_recordset.reset();
+    m_connection = std::move(connection);
+    m_connection->Open(QString(), QString(), -1);
+    auto recordset = std::make_unique<Recordset>();
+    recordset->Open(QStringLiteral("select * from virn"), *m_connection, Recordset::kKeyset,
+                    Recordset::kReadOnly, -1);
+    m_recordset = std::move(recordset);
+}
+
+Recordset& QuestStore::cursor() const
+{
+    // A closed store behaves as the run time does for an object that is not set.
+    if (!m_recordset)
+        throw RuntimeError(91, QStringLiteral("Переменная объекта или переменная блока With не "
+                                              "задана"));
+    return *m_recordset;
+}
+
+bool QuestStore::Eof() const
+{
+    return cursor().Eof();
+}
+
+bool QuestStore::Bof() const
+{
+    return cursor().Bof();
+}
+
+void QuestStore::MoveFirst()
+{
+    cursor().MoveFirst();
+}
+
+void QuestStore::Move(qint32 n)
+{
+    cursor().Move(n);
+}
+
+NullableText QuestStore::FieldValue(const QString& name)
+{
+    return cursor().FieldValue(name);
+}
+
+void QuestStore::Close()
+{
+    if (m_recordset)
+        m_recordset->Close();
+    m_recordset.reset();
+    if (m_connection)
+        m_connection->Close();
+    m_connection.reset();
+}
+
+} // namespace virn

@@ -1,0 +1,121 @@
+#include "textf.h"
+
+#include "runtimeerror.h"
+
+#include <limits>
+
+namespace virn {
+
+namespace {
+
+constexpr char16_t kSemicolon = u';';
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kComma = u',';
+
+// Counts one more separator on a 16-bit counter, as the script functions do.
+void countUp(qint16& counter)
+{
+    if (counter == std::numeric_limits<qint16>::max())
+        throw err::overflow();
+    ++counter;
+}
+
+// The index just behind the n-th semicolon (n > 0), or `size` when there are fewer. Blocks
+// of characters without enough semicolons are skipped after counting them in one pass,
+// which keeps the rescans from the start cheap.
+qsizetype startOfStatement(const char16_t* text, qsizetype size, qint16 n)
+{
+    constexpr qsizetype kBlock = 64;
+    qsizetype seen = 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        qsizetype inBlock = 0;
+        for (qsizetype j = 0; j < kBlock; ++j)
+            inBlock += text[i + j] == kSemicolon;
+        if (seen + inBlock >= n)
+            break;
+        seen += inBlock;
+    }
+    for (; i < size; ++i) {
+        if (text[i] == kSemicolon && ++seen == n)
+            return i + 1;
+    }
+    return size;
+}
+
+} // namespace
+
+qint16 CountSeparators(const QString& script)
+{
+    qint16 count = 0;
+    for (const QChar ch : script) {
+        if (ch == kSemicolon)
+            countUp(count);
+    }
+    return count;
+}
+
+StatementParts ParseStatement(qint16 n, const QString& script)
+{
+    StatementParts parts;
+    const auto* text = reinterpret_cast<const char16_t*>(script.utf16());
+    const qsizetype size = script.size();
+
+    qsizetype i = 0;
+    if (n < 0)
+        i = size;
+    else if (n > 0 && size > 0)
+        i = startOfStatement(text, size, n);
+    while (i < size && text[i] == kSpace)
+        ++i;
+
+    int k = 0;
+    while (i < size) {
+        const char16_t ch = text[i];
+        if (ch == kSemicolon)
+            break;
+        if (ch == kSpace) {
+            if (++k == 2)
+                break;
+            ++i;
+            continue;
+        }
+        if (ch != kQuote) {
+            parts[k].append(QChar(ch));
+            ++i;
+            continue;
+        }
+        // A quoted text: the character after the opening quote is taken whatever it is,
+        // then everything up to the closing quote.
+        ++i;
+        const qsizetype begin = i;
+        if (i < size)
+            ++i;
+        while (i < size && text[i] != kQuote)
+            ++i;
+        parts[k].append(QStringView(text + begin, i - begin));
+        if (i >= size)
+            break;
+        ++i;
+    }
+    return parts;
+}
+
+Alternatives SplitAlternatives(const QString& text)
+{
+    Alternatives alternatives;
+    qint16 commas = 0;
+    for (const QChar ch : text) {
+        if (ch == kComma) {
+            countUp(commas);
+            continue;
+        }
+        if (commas >= 2)
+            throw err::subscriptOutOfRange();
+        alternatives[static_cast<size_t>(commas)].append(ch);
+    }
+    return alternatives;
+}
+
+} // namespace virn

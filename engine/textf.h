@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace virn {
+
+/// The command (element 0) and the argument (element 1) of one script statement.
+using StatementParts = std::array<QString, 2>;
+
+/// The two alternatives of a "rand" argument.
+using Alternatives = std::array<QString, 2>;
+
+/// The number of semicolons in the script, quoted ones included; raises 6 at the 32,768th.
+qint16 CountSeparators(const QString& script);
+
+/// Statement n (from 0) of the script, untrimmed:
+///   statement -> spaces* command [' ' argument [' ' ignored*]] (';' | end)
+///   part      -> (plain-char | '"' any-char quoted-char* ['"'])*
+/// where a plain character is neither ';' nor ' ' and only U+0020 counts as a space. The
+/// start of statement n is found by counting semicolons from the start, quotes or not.
+StatementParts ParseStatement(qint16 n, const QString& script);
+
+/// The text before the first comma and the text between the first and the second comma.
+/// Raises 9 at a character other than a comma after the second comma and 6 at the 32,768th
+/// comma; nothing is trimmed.
+Alternatives SplitAlternatives(const QString& text);
+
+} // namespace virn
