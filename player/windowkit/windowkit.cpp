@@ -1,0 +1,172 @@
+#include "windowkit.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace virn::ui {
+
+namespace {
+
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
+
+std::function<void(const testing::ShownMessage&)>& messageHandler()
+{
+    static std::function<void(const testing::ShownMessage&)> handler;
+    return handler;
+}
+
+std::function<void(QWidget&)>& modalHandler()
+{
+    static std::function<void(QWidget&)> handler;
+    return handler;
+}
+
+QString pickSansSerif()
+{
+    const QStringList families = QFontDatabase::families(QFontDatabase::Cyrillic);
+    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans",
+                             "Liberation Sans", "Noto Sans", "FreeSans"}) {
+        if (families.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return QLatin1String(name);
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv)
+{
+    setApplicationTitle(title);
+    setApplicationName(title);
+    setFont(dialogFont());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const RuntimeError& error) {
+        reportFatal(error);
+    } catch (const std::exception& error) {
+        reportFatal(RuntimeError(51, QStringLiteral("Внутренняя ошибка: %1")
+                                         .arg(QString::fromLocal8Bit(error.what()))));
+    }
+}
+
+QString applicationTitle()
+{
+    return titleStorage();
+}
+
+void setApplicationTitle(const QString& title)
+{
+    titleStorage() = title;
+}
+
+QFont msSansSerif(qreal pointSize, bool bold)
+{
+    static const QString family = pickSansSerif();
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont dialogFont()
+{
+    return msSansSerif(8.25);
+}
+
+void messageBox(const QString& text, QWidget* parent)
+{
+    if (messageHandler()) {
+        messageHandler()({applicationTitle(), text});
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
+                    parent ? parent : QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void showModal(QWidget* window)
+{
+    QPointer<QWidget> guardedWindow(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    if (modalHandler()) {
+        window->show();
+        modalHandler()(*window);
+        if (guardedWindow)
+            guardedWindow->close();
+        delete guardedWindow.data();
+        return;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+
+void reportFatal(const RuntimeError& error)
+{
+    const QString text = QStringLiteral("Ошибка выполнения '%1':\n\n%2")
+                             .arg(error.number())
+                             .arg(error.description());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    messageBox(text);
+    // The program ends here, from however deep a modal loop: nothing after the report runs.
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+void guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const RuntimeError& error) {
+        reportFatal(error);
+    } catch (const std::exception& error) {
+        reportFatal(RuntimeError(51, QStringLiteral("Внутренняя ошибка: %1")
+                                         .arg(QString::fromLocal8Bit(error.what()))));
+    }
+}
+
+namespace testing {
+
+void setMessageHandler(std::function<void(const ShownMessage&)> answer)
+{
+    messageHandler() = std::move(answer);
+}
+
+void setModalHandler(std::function<void(QWidget&)> handler)
+{
+    modalHandler() = std::move(handler);
+}
+
+void reset()
+{
+    messageHandler() = nullptr;
+    modalHandler() = nullptr;
+}
+
+} // namespace testing
+
+} // namespace virn::ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "runtimeerror.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace virn::ui {
+
+/// The program's application: it carries the application title ("Virn" or "Virnedit"), and
+/// its event dispatch is the last guard against an error that reached Qt unhandled.
+class Application : public QApplication
+{
+public:
+    Application(int& argc, char** argv, const QString& title);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+/// The application title that captions message boxes and the error report.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+/// Twips to pixels: 15 twips a pixel at 96 dpi; Qt scales logical pixels on other screens.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+constexpr QRect pxRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+/// The standard dialog font, or "MS Sans Serif" of the given size: that face where it is
+/// installed, else a sans-serif substitute with Cyrillic letters.
+QFont dialogFont();
+QFont msSansSerif(qreal pointSize, bool bold = false);
+
+/// The message box of the system: the text, one OK button, no icon, the application title as
+/// its caption, modal over `parent` (the active window when null). Returns when dismissed.
+void messageBox(const QString& text, QWidget* parent = nullptr);
+
+/// Shows `window` modal and returns after it has closed; the window is destroyed then.
+void showModal(QWidget* window);
+
+/// Reports an error that no handler caught, with its number and description, titled with the
+/// application title, and ends the program with exit status 1.
+[[noreturn]] void reportFatal(const RuntimeError& error);
+
+/// Runs one event handler. An error escaping it is reported and ends the program, from inside
+/// nested modal loops too: no exception ever reaches Qt's event loop.
+void guard(const std::function<void()>& handler);
+
+/// `handler` wrapped in guard(), for connecting to a signal.
+template <typename F>
+auto guarded(F handler)
+{
+    return [handler = std::move(handler)](auto&&...) { guard(handler); };
+}
+
+/// Seams for tests, so that offscreen tests never block on a modal window.
+namespace testing {
+
+struct ShownMessage
+{
+    QString title;
+    QString text;
+};
+
+/// While set, message boxes are not shown: each is handed to `answer` and counts as dismissed
+/// when it returns.
+void setMessageHandler(std::function<void(const ShownMessage&)> answer);
+/// While set, showModal() shows the window, hands it to `handler` instead of waiting for the
+/// user, then closes and destroys it.
+void setModalHandler(std::function<void(QWidget&)> handler);
+/// Removes both handlers.
+void reset();
+
+} // namespace testing
+
+} // namespace virn::ui
