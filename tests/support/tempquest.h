@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "qtprinters.h"
+
 #include <memory>
 
 namespace virn::testing {
