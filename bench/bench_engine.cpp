@@ -1,0 +1,103 @@
+// The store and the script interpreter: opening a quest, reaching a room by number, and running
+// long scripts.
+#include "benchquest.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace virn;
+using virn::bench::QuestFolder;
+using virn::bench::SilentView;
+
+namespace {
+
+QuestFolder& questOf(int rooms)
+{
+    static std::map<int, std::unique_ptr<QuestFolder>> folders;
+    auto& folder = folders[rooms];
+    if (!folder)
+        folder = std::make_unique<QuestFolder>(rooms);
+    QDir::setCurrent(QFileInfo(folder->filePath()).path());
+    return *folder;
+}
+
+struct Player
+{
+    SilentView view;
+    ClassicRandom random;
+    Game game{view, random};
+    Player()
+    {
+        view.onClick = [this](int n) { game.PickChoice(n); };
+        game.StartGame();
+    }
+};
+
+void BM_Open(benchmark::State& state)
+{
+    questOf(static_cast<int>(state.range(0)));
+    QuestStore store;
+    for (auto _ : state)
+        store.Open(QuestStore::kConnection40);
+}
+
+// The baseline for opening: a plain query that reads every key of the same file.
+void BM_PlainSqliteReadAllIds(benchmark::State& state)
+{
+    const QuestFolder& folder = questOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SQLite::Database db(folder.filePath().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement all(db, "SELECT ID FROM virn");
+        int64_t sum = 0;
+        while (all.executeStep())
+            sum += all.getColumn(0).getInt64();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_GoToRoom(benchmark::State& state)
+{
+    const int rooms = static_cast<int>(state.range(0));
+    const auto room = static_cast<qint16>(state.range(1));
+    questOf(rooms);
+    Player player;
+    for (auto _ : state)
+        player.game.GoToRoom(room);
+}
+
+QString scriptOf(int statements)
+{
+    QString script;
+    for (int i = 0; i < statements; ++i)
+        script += QStringLiteral("msg \"шаг\";");
+    return script.left(script.size() - 1);
+}
+
+void BM_RunScript(benchmark::State& state)
+{
+    questOf(10);
+    Player player;
+    const QString script = scriptOf(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        player.game.RunScript(script);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteReadAllIds)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToRoom)
+    ->Args({10, 2})
+    ->Args({10, 10})
+    ->Args({1000, 2})
+    ->Args({1000, 1000})
+    ->Args({32767, 2})
+    ->Args({32767, 32767})
+    ->Unit(benchmark::kMicrosecond);
+// 32,767 statements is the largest script before the statement count overflows.
+BENCHMARK(BM_RunScript)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes, as the contents of a data.mdb, to the Jet file reader: first the
+// table virn, and for a file without it the general table of the Jet 3 fixture. Run-time errors
+// are the reader's expected way to refuse a file; anything else (a crash, a hang, a sanitizer
+// report, an exception of another kind) is a fault.
+#include "jetreader.h"
+#include "runtimeerror.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace virn;
+    for (const char* table : {"virn", "Table1"}) {
+        const QByteArray message =
+            jetfile::detail::extractTable(data, size, QString::fromLatin1(table));
+        try {
+            jetfile::detail::decodeTable(message, QStringLiteral("data.mdb"));
+            break;
+        } catch (const RuntimeError& e) {
+            if (e.number() != err::kTableNotFound)
+                break;
+        }
+    }
+    return 0;
+}
