@@ -1,8 +1,6 @@
 #include "connection.h"
 
-#ifdef VIRN_HAVE_JET
 #include "jetrowsource.h"
-#endif
 #include "runtimeerror.h"
 #include "sqliterowsource.h"
 
@@ -33,11 +31,7 @@ std::unique_ptr<RowSource> Connection::execute(const QString& source)
     const QString table = match.captured(1);
     if (m_format == questtable::FileFormat::Sqlite)
         return std::make_unique<SqliteRowSource>(m_path, table);
-#ifdef VIRN_HAVE_JET
     return std::make_unique<JetRowSource>(m_path, table);
-#else
-    throw err::unrecognizedFormat(QFileInfo(m_path).fileName());
-#endif
 }
 
 void Connection::Close()

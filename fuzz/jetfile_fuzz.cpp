@@ -11,6 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace virn;
+    // A file that does not end on a page boundary is refused before any page is read; whole
+    // pages keep the mutations that insert or erase bytes useful.
+    if (size > 0x14)
+        size -= size % (data[0x14] == 0 ? 2048 : 4096);
     for (const char* table : {"virn", "Table1"}) {
         const QByteArray message =
             jetfile::detail::extractTable(data, size, QString::fromLatin1(table));

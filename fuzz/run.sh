@@ -11,10 +11,16 @@ for target in "$build"/fuzz/*_fuzz; do
     name=$(basename "$target")
     corpus=$(mktemp -d)
     seeds=()
+    options=()
     [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
+    if [ "$name" = jetfile_fuzz ]; then
+        # Mutations of the Access fixtures, capped at 256 KiB so that each run stays quick.
+        seeds+=("$here/../../shared/fixtures/legacy")
+        options+=(-max_len=262144)
+    fi
     echo "fuzzing $name for ${seconds}s"
     if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        "$corpus" "${seeds[@]}" > "$corpus.log" 2>&1; then
+        "${options[@]}" "$corpus" "${seeds[@]}" > "$corpus.log" 2>&1; then
         tail -n 60 "$corpus.log"
         status=1
     else

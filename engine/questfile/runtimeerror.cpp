@@ -48,6 +48,13 @@ RuntimeError databaseDamaged(const QString& fileName)
             QStringLiteral("Не удается прочитать базу данных «%1»: файл поврежден.").arg(fileName)};
 }
 
+RuntimeError databaseDamaged(const QString& fileName, const QString& detail)
+{
+    return {kDatabaseDamaged,
+            QStringLiteral("Не удается прочитать базу данных «%1»: файл поврежден (%2).")
+                .arg(fileName, detail)};
+}
+
 RuntimeError tableNotFound(const QString& tableName)
 {
     return {kTableNotFound,

@@ -44,6 +44,8 @@ RuntimeError invalidUseOfNull();
 RuntimeError noCurrentRecord();
 RuntimeError fileNotFound(const QString& fileName);
 RuntimeError databaseDamaged(const QString& fileName);
+/// The same error naming what was found damaged, e.g. "страница 12 за пределами файла".
+RuntimeError databaseDamaged(const QString& fileName, const QString& detail);
 RuntimeError tableNotFound(const QString& tableName);
 RuntimeError recordChanged();
 RuntimeError unrecognizedFormat(const QString& fileName);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "jetfile.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+// The two halves of readTable(), apart so that the fuzz target runs the same code without the
+// helper process between them.
+namespace virn::jetfile::detail {
+
+/// Reads table `tableName` from the bytes of a Jet file and returns a message for
+/// decodeTable(): the table, or the number and detail of the error met. Runs libmdb, which is
+/// not hardened against hostile files, so readTable() calls it in a helper process.
+QByteArray extractTable(const void* image, std::size_t size, const QString& tableName);
+
+/// The table a message of extractTable() carries. Raises the error the message carries, named
+/// after `fileName`, or 3049 when the message is not whole.
+Table decodeTable(const QByteArray& message, const QString& fileName);
+
+} // namespace virn::jetfile::detail

@@ -1,0 +1,396 @@
+#include "helperprocess.h"
+#include "jetfile.h"
+#include "questtable.h"
+#include "runtimeerror.h"
+#include "tempquest.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+using namespace virn;
+using virn::testing::TempQuestDir;
+
+namespace {
+
+// A room as field name -> value; UTF-8 so that failures print readably.
+using Room = std::map<std::string, std::optional<std::string>>;
+
+QString fixture(const QString& name)
+{
+    return virn::testing::sharedDir() + QStringLiteral("/fixtures/legacy/") + name;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What a fixture's JSON lists under `table` (or, for a top-level array, the array itself).
+std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = {})
+{
+    const QJsonDocument document = QJsonDocument::fromJson(readBytes(fixture(jsonName)));
+    const QJsonArray rows = table.isEmpty() ? document.array() : document.object()[table].toArray();
+    std::vector<Room> rooms;
+    for (const QJsonValue& row : rows) {
+        Room room;
+        const QJsonObject fields = row.toObject();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it->isNull())
+                room[it.key().toStdString()] = std::nullopt;
+            else if (it->isDouble())
+                room[it.key().toStdString()] = QString::number(it->toInteger()).toStdString();
+            else
+                room[it.key().toStdString()] = it->toString().toStdString();
+        }
+        rooms.push_back(room);
+    }
+    return rooms;
+}
+
+// The table's rows as rooms, keeping only the fields in `only` when it is given.
+std::vector<Room> rooms(const jetfile::Table& table, const QStringList& only = {})
+{
+    std::vector<Room> result;
+    for (const auto& row : table.rows) {
+        Room room;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (only.isEmpty() || only.contains(table.columns[i]))
+                room[table.columns[i].toStdString()] =
+                    row[size_t(i)] ? std::optional(row[size_t(i)]->toStdString()) : std::nullopt;
+        }
+        result.push_back(room);
+    }
+    return result;
+}
+
+int errorNumber(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.number();
+    }
+    return 0;
+}
+
+QStringList folderContents(const TempQuestDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The rooms of a quest in our own format, in the order of their IDs, IDs included.
+std::vector<Room> sqliteRooms(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT * FROM virn ORDER BY ID");
+    std::vector<Room> result;
+    while (query.executeStep()) {
+        Room room;
+        for (int i = 0; i < query.getColumnCount(); ++i) {
+            const SQLite::Column column = query.getColumn(i);
+            room[column.getName()] =
+                column.isNull() ? std::nullopt : std::optional(column.getString());
+        }
+        result.push_back(room);
+    }
+    return result;
+}
+
+// Jet 4 pages of a file, for damaging copies of the fixtures.
+constexpr qsizetype kPage = 4096;
+
+bool isDefinitionOf(const QByteArray& page, const QString& column)
+{
+    const QByteArray name(reinterpret_cast<const char*>(column.utf16()), column.size() * 2);
+    return page.at(0) == 0x02 && page.contains(name);
+}
+
+qsizetype findPage(const QByteArray& file, const std::function<bool(const QByteArray&)>& match)
+{
+    for (qsizetype number = 0; number * kPage < file.size(); ++number) {
+        if (match(file.mid(number * kPage, kPage)))
+            return number;
+    }
+    ADD_FAILURE() << "no such page in the fixture";
+    return 0;
+}
+
+void fillPage(QByteArray& file, qsizetype number, char byte)
+{
+    file.replace(number * kPage, kPage, QByteArray(kPage, byte));
+}
+
+quint32 getInt(const QByteArray& page, qsizetype offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(page.at(offset + i));
+    return value;
+}
+
+void putInt(QByteArray& file, qsizetype offset, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        file[offset + i] = char(value >> (8 * i));
+}
+
+} // namespace
+
+struct JetQuestFile
+{
+    const char* name;
+    const char* mdb;
+    const char* json;
+};
+
+void PrintTo(const JetQuestFile& file, std::ostream* out)
+{
+    *out << file.mdb;
+}
+
+class JetQuestFixture : public ::testing::TestWithParam<JetQuestFile>
+{
+};
+
+TEST_P(JetQuestFixture, EveryFieldOfEveryRoomIsReadInScanOrder)
+{
+    const jetfile::Table table = jetfile::readTable(fixture(GetParam().mdb), "virn");
+    QStringList columns = table.columns;
+    columns.sort();
+    QStringList fields = questtable::fieldNames();
+    fields.sort();
+    EXPECT_EQ(columns, fields);
+
+    const std::vector<Room> expected = expectedRooms(GetParam().json);
+    const std::vector<Room> actual = rooms(table);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(actual[i], expected[i]) << "room " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, JetQuestFixture,
+                         ::testing::Values(JetQuestFile{"CompressedText", "legacy-jet4.mdb",
+                                                        "legacy-jet4.json"},
+                                           JetQuestFile{"DeletedRoom", "legacy-jet4-deleted.mdb",
+                                                        "legacy-jet4-deleted.json"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JetFile, LargeQuestKeepsEveryRoomInOrder)
+{
+    const jetfile::Table table = jetfile::readTable(fixture("legacy-jet4-large.mdb"), "virn");
+    ASSERT_EQ(table.rows.size(), 3000u);
+    const auto capt = table.columns.indexOf("capt");
+    ASSERT_GE(capt, 0);
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        ASSERT_EQ(table.rows[i][size_t(capt)], QStringLiteral("Комната %1").arg(i + 1))
+            << "room " << i + 1;
+    }
+}
+
+TEST(JetFile, Jet3TextIsDecodedInTheCodePageOfTheHeader)
+{
+    const jetfile::Table table = jetfile::readTable(fixture("jet3-cp1251.mdb"), "Table1");
+    EXPECT_EQ(rooms(table, {"A", "B"}), expectedRooms("jet3-cp1251.json", "Table1"));
+    // Integer columns come as their decimal text, in Jet 3 as in Jet 4.
+    const Room second = rooms(table, {"C", "D", "E", "F"}).at(1);
+    EXPECT_EQ(second, (Room{{"C", "2"}, {"D", "222"}, {"E", "333333333"}, {"F", "444.555"}}));
+}
+
+TEST(JetFile, TablesAreFoundByNameInAnyCase)
+{
+    EXPECT_EQ(jetfile::readTable(fixture("legacy-jet4.mdb"), "VIRN").rows.size(), 5u);
+    EXPECT_EQ(jetfile::readTable(fixture("jet3-cp1251.mdb"), "table1").rows.size(), 2u);
+}
+
+TEST(JetFile, RefusesWhatItCannotRead)
+{
+    TempQuestDir dir;
+    writeBytes(dir.filePath("text.mdb"), "Это не база данных, а просто текст.\r\n");
+    questtable::createQuestFile(dir.filePath("sqlite.mdb"));
+    const struct
+    {
+        const char* name;
+        QString path;
+        const char* table;
+        int expected;
+    } cases[] = {
+        {"missing file", dir.filePath("missing.mdb"), "virn", err::kFileNotFound},
+        {"text file", dir.filePath("text.mdb"), "virn", err::kUnrecognizedFormat},
+        {"our own format", dir.filePath("sqlite.mdb"), "virn", err::kUnrecognizedFormat},
+        {"no table virn", fixture("jet3-cp1251.mdb"), "virn", err::kTableNotFound},
+        {"no such table", fixture("legacy-jet4.mdb"), "MSysVirn", err::kTableNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorNumber([&] { jetfile::readTable(c.path, c.table); }), c.expected) << c.name;
+}
+
+TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
+{
+    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
+    const qsizetype definition =
+        findPage(original, [](const QByteArray& p) { return isDefinitionOf(p, "dthing"); });
+    const qsizetype data = findPage(original, [&](const QByteArray& p) {
+        return p.at(0) == 0x01 && getInt(p, 4) == quint32(definition);
+    });
+    // Offsets in a Jet 4 table definition: usage map pointer, column count, index count.
+    constexpr qsizetype kUsageMap = 55, kColumnCount = 45, kIndexCount = 51;
+    const struct
+    {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    } cases[] = {
+        {"cut after the catalog", [](QByteArray& f) { f.truncate(3 * kPage); }},
+        {"cut in half", [](QByteArray& f) { f.truncate(f.size() / 2 / kPage * kPage); }},
+        {"cut inside its last page", [](QByteArray& f) { f.chop(100); }},
+        {"catalog overwritten", [](QByteArray& f) { fillPage(f, 2, '\xab'); }},
+        {"table definition overwritten", [&](QByteArray& f) { fillPage(f, definition, 'Z'); }},
+        {"data page overwritten", [&](QByteArray& f) { fillPage(f, data, 'Z'); }},
+        {"row count beyond the page",
+         [&](QByteArray& f) { putInt(f, data * kPage + 12, 0xffff, 2); }},
+        {"long value pages wiped",
+         [](QByteArray& f) {
+             for (qsizetype n = 0; n * kPage < f.size(); ++n) {
+                 if (f.mid(n * kPage + 4, 4) == "LVAL")
+                     fillPage(f, n, '\0');
+             }
+         }},
+        {"usage map outside the file",
+         [&](QByteArray& f) { putInt(f, definition * kPage + kUsageMap, 0x7fffff00, 4); }},
+        {"more columns than the definition holds",
+         [&](QByteArray& f) { putInt(f, definition * kPage + kColumnCount, 0xffff, 2); }},
+        {"index count overflowing the definition",
+         [&](QByteArray& f) { putInt(f, definition * kPage + kIndexCount, 0x7fffffff, 4); }},
+    };
+    TempQuestDir dir;
+    for (const auto& c : cases) {
+        QByteArray damaged = original;
+        c.damage(damaged);
+        ASSERT_NE(damaged, original) << c.name;
+        writeBytes(dir.filePath(), damaged);
+        EXPECT_EQ(errorNumber([&] { jetfile::readTable(dir.filePath(), "virn"); }),
+                  err::kDatabaseDamaged)
+            << c.name;
+    }
+}
+
+TEST(HelperProcess, ReportsOnlyAnAnswerThatCameWhole)
+{
+    using namespace std::chrono_literals;
+    const QByteArray big(3 << 20, 'x');
+    EXPECT_EQ(runInHelperProcess([&] { return big; }, 10s), big);
+    EXPECT_EQ(runInHelperProcess([] { return QByteArray(); }, 10s), QByteArray());
+
+    const struct
+    {
+        const char* name;
+        std::function<QByteArray()> work;
+    } failures[] = {
+        {"crash",
+         []() -> QByteArray {
+             std::raise(SIGSEGV);
+             return "never";
+         }},
+        {"abort", []() -> QByteArray { std::abort(); }},
+        {"exit", []() -> QByteArray { std::exit(3); }},
+        {"exception", []() -> QByteArray { throw std::runtime_error("in the helper"); }},
+        {"answer too long", [] { return QByteArray(2000, 'x'); }},
+    };
+    for (const auto& f : failures)
+        EXPECT_EQ(runInHelperProcess(f.work, 10s, 1000), std::nullopt) << f.name;
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto hung = runInHelperProcess(
+        []() -> QByteArray {
+            for (;;)
+                ::pause();
+        },
+        300ms);
+    EXPECT_EQ(hung, std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the hung helper was not stopped";
+}
+
+TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
+{
+    TempQuestDir dir;
+    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
+    writeBytes(dir.filePath(), original);
+
+    EXPECT_EQ(jetfile::convertToQuestFile(dir.filePath()), dir.filePath("data.mdb.jet"));
+
+    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet")), original);
+    EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
+    std::vector<Room> expected = expectedRooms("legacy-jet4.json");
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i]["ID"] = std::to_string(i + 1); // renumbered in scan order
+    EXPECT_EQ(sqliteRooms(dir.filePath()), expected);
+    EXPECT_EQ(folderContents(dir), (QStringList{"data.mdb", "data.mdb.jet"}));
+}
+
+TEST(JetConversion, ASecondConversionLeavesTheFirstBackupAlone)
+{
+    TempQuestDir dir;
+    const QByteArray first = readBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray second = readBytes(fixture("legacy-jet4-deleted.mdb"));
+    writeBytes(dir.filePath(), first);
+    jetfile::convertToQuestFile(dir.filePath());
+    writeBytes(dir.filePath(), second);
+
+    EXPECT_EQ(jetfile::convertToQuestFile(dir.filePath()), dir.filePath("data.mdb.jet.1"));
+
+    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet")), first);
+    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet.1")), second);
+    EXPECT_EQ(sqliteRooms(dir.filePath()).size(), 4u);
+    EXPECT_EQ(folderContents(dir), (QStringList{"data.mdb", "data.mdb.jet", "data.mdb.jet.1"}));
+}
+
+TEST(JetConversion, AFailedConversionLeavesTheQuestAsItWas)
+{
+    QByteArray cut = readBytes(fixture("legacy-jet4.mdb"));
+    cut.truncate(cut.size() / 2 / kPage * kPage);
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        int expected;
+    } cases[] = {
+        {"no table virn", readBytes(fixture("jet3-cp1251.mdb")), err::kTableNotFound},
+        {"damaged", cut, err::kDatabaseDamaged},
+        {"not a Jet file", "Просто текст", err::kUnrecognizedFormat},
+    };
+    for (const auto& c : cases) {
+        TempQuestDir dir;
+        writeBytes(dir.filePath(), c.file);
+        EXPECT_EQ(errorNumber([&] { jetfile::convertToQuestFile(dir.filePath()); }), c.expected)
+            << c.name;
+        EXPECT_EQ(readBytes(dir.filePath()), c.file) << c.name;
+        EXPECT_EQ(folderContents(dir), QStringList{"data.mdb"}) << c.name;
+    }
+}
