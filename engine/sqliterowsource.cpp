@@ -35,7 +35,12 @@ RuntimeError fieldNotFound()
 
 struct SqliteRowSource::Impl
 {
-    Impl(const std::string& path) : db(path, SQLite::OPEN_READONLY, kBusyTimeoutMs) {}
+    Impl(const std::string& path) : db(path, SQLite::OPEN_READONLY, kBusyTimeoutMs)
+    {
+        // Reading the keys of a large quest walks the whole table: mapping the file saves the
+        // copies into the page cache.
+        db.exec("PRAGMA mmap_size = 268435456");
+    }
 
     SQLite::Database db;
     QString fileName;

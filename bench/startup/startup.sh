@@ -1,0 +1,92 @@
+#!/bin/sh
+# Times the player's start-up to its first room shown against a Qt program that only shows an
+# empty window: whole processes, several runs of each, taken in turns. The player starts on the
+# demo quest and on a quest of 32,767 rooms. For reference, a Qt window with one line of text
+# shows what Qt's font set-up adds to any window that shows text. All programs are built from
+# firstpaint.cpp and quit at the first paint of their window; the ratios are of the medians.
+#
+# Usage: bench/startup/startup.sh [build folder] [runs] [platform]
+#   build folder  default: build (targets startup_player, startup_emptywindow,
+#                 startup_textwindow, demo_quest)
+#   runs          default: 20
+#   platform      offscreen (default) or xcb; xcb runs on a virtual X server (Xvfb)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+runs=${2:-20}
+platform=${3:-offscreen}
+player="$build/bench/startup/startup_player"
+empty="$build/bench/startup/startup_emptywindow"
+text="$build/bench/startup/startup_textwindow"
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ "$platform" = xcb ]; then
+    export DISPLAY=:98
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export QT_QPA_PLATFORM="$platform"
+
+mkdir "$work/demo" "$work/large" "$work/empty"
+cp "$build/examples/demo/data.mdb" "$work/demo/"
+awk 'BEGIN {
+    print "BEGIN;"
+    for (i = 1; i <= 32767; i++)
+        printf "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) " \
+               "VALUES (\047Комната %d\047, \047История комнаты %d.\047, \047Вперёд\047, " \
+               "\047Назад\047, \047non\047, \047non\047, \047%% %d\047, \047%% %d\047, " \
+               "\047\047, \047\047, \047non\047, \047\047);\n", i, i, i % 32767 + 1, i
+    print "COMMIT;"
+}' >"$work/large.sql"
+"$build/examples/demo/makequest" "$work/large.sql" "$work/large/data.mdb"
+
+now() { date +%s%N; }
+# run <label> <folder> <program>: one whole process, its wall time in microseconds appended to
+# the label's file
+run() {
+    start=$(now)
+    (cd "$2" && "$3" >/dev/null 2>&1) || { echo "$3 failed in $2" >&2; exit 1; }
+    echo $((($(now) - start) / 1000)) >>"$work/$1.times"
+}
+
+for program in "$empty" "$text" "$player"; do # warm the page cache
+    (cd "$work/demo" && "$program" >/dev/null 2>&1)
+done
+for _ in $(seq "$runs"); do
+    run empty "$work/empty" "$empty"
+    run text "$work/empty" "$text"
+    run demo "$work/demo" "$player"
+    run large "$work/large" "$player"
+done
+
+stats() { # median and mean, in milliseconds
+    sort -n "$work/$1.times" | awk '{ t[NR] = $1; s += $1 }
+        END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+              printf "%.1f %.1f", m / 1000, s / NR / 1000 }'
+}
+read -r base mean <<STATS
+$(stats empty)
+STATS
+echo "platform $platform, $runs runs each; milliseconds to the first window shown"
+printf '%-34s median %7s  mean %7s\n' "empty Qt window" "$base" "$mean"
+for kind in text demo large; do
+    read -r median mean <<STATS
+$(stats $kind)
+STATS
+    case $kind in
+    text) label="Qt window with a line of text" ;;
+    demo) label="player, demo quest" ;;
+    large) label="player, 32,767 rooms" ;;
+    esac
+    printf '%-34s median %7s  mean %7s  ratio %s\n' "$label" "$median" "$mean" \
+        "$(awk -v p="$median" -v b="$base" 'BEGIN { printf "%.2f", p / b }')"
+done

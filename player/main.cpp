@@ -1,0 +1,11 @@
+// The player: its main window on the quest in the working folder, until that window closes.
+#include "frmmain.h"
+#include "windowkit.h"
+
+int main(int argc, char** argv)
+{
+    virn::ui::Application app(argc, argv, QStringLiteral("Virn"));
+    virn::frmMain window;
+    window.show();
+    return app.exec();
+}

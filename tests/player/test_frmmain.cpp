@@ -1,0 +1,614 @@
+// The player's main window on Qt's offscreen platform: its layout, PlayerView on the real
+// controls, the events it passes to the engine, the help windows it opens and how it ends.
+#include "frmabout.h"
+#include "frmhowto.h"
+#include "frmmain.h"
+#include "runtimeerror.h"
+#include "tempquest.h"
+#include "windowkit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using virn::frmMain;
+using virn::testing::TempQuestDir;
+namespace ui = virn::ui;
+
+namespace {
+
+// Room 1 offers three choices (one caption with "&"), hides the fourth and has a secret
+// action; room 2 hides its choice 1; room 3 ends the game and keeps choice 4 offered.
+const QString kQuest = QStringLiteral(
+    "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) VALUES "
+    "('Перекрёсток', 'Строка один' || char(13) || char(10) || 'Строка два', 'Налево', "
+    "'Tom & Jerry', 'Направо', 'non', '% 2', 'msg \"Мультфильм\"', '% 3', '', 'тайна', "
+    "'msg \"Вы нашли тайник\"; end 3'),"
+    "('Тупик', 'Дальше пути нет.', 'non', 'Назад', 'non', 'non', '% 1', '% 1', '', '', 'non', ''),"
+    "('Финиш', 'Вы дошли.', 'non', 'non', 'non', 'Оглянуться', '', '', '', 'msg \"Позади "
+    "перекрёсток\"', 'non', '');");
+
+template <typename T = QWidget> T& control(const QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        throw std::runtime_error("no control " + name.toStdString());
+    return *found;
+}
+
+QAction& command(const QWidget& window, const QString& name)
+{
+    return control<QAction>(window, name);
+}
+
+// A click where the user would click: on the indicator of an option button, inside a
+// command button.
+void click(QAbstractButton& button)
+{
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button.height() / 2));
+}
+
+QRadioButton& choice(const QWidget& window, int n)
+{
+    return control<QRadioButton>(window, QStringLiteral("q%1").arg(n));
+}
+
+// Typing as the keyboard does it, Cyrillic letters included.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().unicode()),
+                            QString(letter), Qt::NoModifier);
+}
+
+QStringList storyLines(const QPlainTextEdit& box)
+{
+    QStringList lines;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ui::testing::setMessageHandler([this](const ui::testing::ShownMessage& message) {
+            EXPECT_EQ(message.title, "Virn");
+            messages << message.text;
+        });
+    }
+    void TearDown() override { ui::testing::reset(); }
+
+    frmMain& openPlayer()
+    {
+        window = std::make_unique<frmMain>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    void useDemoQuest()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VIRN_DEMO_QUEST), dir.filePath()));
+    }
+
+    // Clicks choice n, then Go.
+    void play(int n)
+    {
+        click(choice(*window, n));
+        click(control<QPushButton>(*window, "go_next"));
+    }
+
+    TempQuestDir dir;
+    std::unique_ptr<frmMain> window;
+    QStringList messages;
+};
+
+struct ControlRow
+{
+    const char* name;
+    const char* parent;
+    QRect rect;
+    const char* text;
+};
+
+QString shownText(const QWidget& widget)
+{
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(&widget))
+        return box->toPlainText();
+    if (auto* line = qobject_cast<const QLineEdit*>(&widget))
+        return line->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    if (auto* frame = qobject_cast<const QGroupBox*>(&widget))
+        return frame->title();
+    return QStringLiteral("<no text>");
+}
+
+QStringList childNames(const QObject& parent)
+{
+    QStringList names;
+    for (const QObject* child : parent.children())
+        if (child->isWidgetType())
+            names << child->objectName();
+    return names;
+}
+
+TEST_F(MainWindowTest, LayoutAndTextsAsDesigned)
+{
+    dir.createQuest(); // no rooms: the window stays as it was created
+    frmMain& w = openPlayer();
+
+    EXPECT_EQ(w.windowTitle(), "Virn");
+    EXPECT_EQ(w.centralWidget()->size(), QSize(402, 274)) << "the client area";
+    EXPECT_EQ(w.centralWidget()->y(), w.menuBar()->height()) << "under the menu bar";
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the user cannot resize it";
+    EXPECT_EQ(w.windowType(), Qt::Window) << "listed in the taskbar";
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    const QPoint screenCentre = w.screen()->availableGeometry().center();
+    EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2) << "centred";
+    EXPECT_EQ(w.font().family(), ui::dialogFont().family());
+    EXPECT_EQ(w.font().pointSizeF(), ui::dialogFont().pointSizeF());
+    EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    const ControlRow controls[] = {
+        {"hist", "client", {8, 8, 385, 97}, ""},
+        {"act", "client", {8, 240, 297, 25}, ""},
+        {"go_next", "client", {312, 240, 81, 25}, "Идти"},
+        {"Frame1", "client", {8, 112, 385, 113}, "Выберите действие:"},
+        {"q4", "Frame1", {8, 88, 361, 17}, "Вопрос4"},
+        {"q3", "Frame1", {8, 64, 369, 17}, "Вопрос3"},
+        {"q2", "Frame1", {8, 40, 369, 17}, "Вопрос2"},
+        {"q1", "Frame1", {8, 16, 369, 17}, "Вопрос1"},
+    };
+    for (const ControlRow& row : controls) {
+        SCOPED_TRACE(row.name);
+        const QWidget& widget = control(w, row.name);
+        EXPECT_EQ(widget.parentWidget()->objectName(), row.parent);
+        EXPECT_EQ(widget.geometry(), row.rect);
+        EXPECT_EQ(shownText(widget), QString::fromUtf8(row.text));
+        EXPECT_TRUE(widget.isVisible());
+        EXPECT_TRUE(widget.isEnabled());
+        if (auto* option = qobject_cast<const QRadioButton*>(&widget)) {
+            EXPECT_FALSE(option->isChecked()) << "no option button starts selected";
+        }
+    }
+    EXPECT_EQ(childNames(*w.centralWidget()), QStringList({"hist", "act", "go_next", "Frame1"}));
+    EXPECT_EQ(childNames(control(w, "Frame1")), QStringList({"q4", "q3", "q2", "q1"}));
+
+    // Tab stops at one button of the option group only (the selected one), the arrows move
+    // inside it; the chain itself follows the tab indexes.
+    QStringList tabOrder;
+    const QWidget* next = &choice(w, 1);
+    do {
+        if (next->focusPolicy() != Qt::NoFocus)
+            tabOrder << next->objectName();
+        next = next->nextInFocusChain();
+    } while (next != &choice(w, 1));
+    EXPECT_EQ(tabOrder, QStringList({"q1", "q2", "q3", "go_next", "act", "hist", "q4"}));
+    EXPECT_EQ(QApplication::focusWidget(), &choice(w, 1)) << "Frame1 itself takes no focus";
+
+    const auto& hist = control<QPlainTextEdit>(w, "hist");
+    EXPECT_TRUE(hist.isReadOnly());
+    EXPECT_TRUE(hist.textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(hist.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(hist.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(hist.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(control<QLineEdit>(w, "act").toolTip(), "Введите сюда действие.");
+
+    struct MenuRow
+    {
+        const char* in;
+        QStringList items; // name:caption, in order
+    };
+    const MenuRow menus[] = {
+        {"menu bar", {"mnu_File:&Файл", "mnu_Help:&Помощь"}},
+        {"mnu_File", {"mnu_FileNew:&Новая игра", "s:-", "mnu_exit:Вы&ход"}},
+        {"mnu_Help", {"mnu_HelpHowTo:К&ак играть", "mnu_HelpAbout:&О программе"}},
+    };
+    for (const MenuRow& row : menus) {
+        SCOPED_TRACE(row.in);
+        const QWidget& menu = row.in == QLatin1String("menu bar")
+                                  ? static_cast<const QWidget&>(*w.menuBar())
+                                  : control<QMenu>(w, row.in);
+        QStringList items;
+        for (const QAction* action : menu.actions()) {
+            const QObject& named = action->menu() ? static_cast<const QObject&>(*action->menu())
+                                                  : static_cast<const QObject&>(*action);
+            items << named.objectName() + ":" +
+                         (action->isSeparator() ? QStringLiteral("-") : action->text());
+            EXPECT_TRUE(action->shortcut().isEmpty()) << "no shortcut keys";
+        }
+        EXPECT_EQ(items, row.items);
+    }
+}
+
+TEST_F(MainWindowTest, EmptyTableLeavesTheWindowAsCreated)
+{
+    dir.createQuest();
+    frmMain& w = openPlayer();
+    EXPECT_TRUE(w.game().store().isOpen());
+    EXPECT_EQ(w.game().curThing(), "");
+
+    click(choice(w, 3));
+    EXPECT_EQ(w.GetActionText(), "Вопрос3") << "a click still copies the caption";
+    click(control<QPushButton>(w, "go_next"));
+    EXPECT_TRUE(messages.isEmpty()) << "Go does nothing off the rooms";
+    EXPECT_EQ(w.windowTitle(), "Virn");
+}
+
+TEST_F(MainWindowTest, PlayerViewOnTheControls)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    auto& hist = control<QPlainTextEdit>(w, "hist");
+    auto& act = control<QLineEdit>(w, "act");
+
+    EXPECT_EQ(storyLines(hist), QStringList({"Строка один", "Строка два"}))
+        << "one break per CR LF";
+    w.SetStory(QStringLiteral("a\r\n\r\nb\nc"));
+    EXPECT_EQ(storyLines(hist), QStringList({"a", "", "b", "c"}));
+    w.SetStory(QStringLiteral("слово ").repeated(100));
+    QCoreApplication::processEvents();
+    EXPECT_GT(hist.document()->begin().layout()->lineCount(), 1) << "long lines wrap";
+
+    struct CaptionRow
+    {
+        const char* what;
+        QString text;
+    };
+    const CaptionRow captions[] = {
+        {"plain", QStringLiteral("Открыть дверь")},
+        {"ampersand", QStringLiteral("Tom & Jerry")},
+        {"ampersand before a letter", QStringLiteral("&Выйти")},
+        {"doubled ampersand", QStringLiteral("a && b")},
+        {"the hiding mark", QStringLiteral("non")},
+        {"empty", QString()},
+        {"modified mark of Qt titles", QStringLiteral("[*] звёзды [*][*]")},
+    };
+    for (const CaptionRow& row : captions) {
+        SCOPED_TRACE(row.what);
+        w.SetChoiceCaption(2, row.text);
+        EXPECT_EQ(w.GetChoiceCaption(2), row.text);
+        EXPECT_TRUE(QKeySequence::mnemonic(choice(w, 2).text()).isEmpty())
+            << "an \"&\" in a room's caption makes no access key";
+        w.SetTitle(row.text);
+        EXPECT_EQ(w.GetTitle(), row.text);
+        EXPECT_EQ(w.windowHandle()->title(), row.text) << "the title is shown as written";
+    }
+
+    w.SelectChoice(3);
+    w.SetChoiceVisible(3, false);
+    EXPECT_TRUE(choice(w, 3).isHidden());
+    EXPECT_TRUE(choice(w, 3).isChecked()) << "hiding keeps the selection";
+    EXPECT_EQ(w.GetChoiceCaption(3), "Направо") << "and the caption";
+    w.SetChoiceVisible(3, true);
+    EXPECT_TRUE(choice(w, 3).isVisible());
+    EXPECT_TRUE(choice(w, 3).isChecked());
+
+    act.clear();
+    act.setFocus();
+    typeText(&act, QStringLiteral("Осмотреться"));
+    EXPECT_EQ(w.GetActionText(), "Осмотреться") << "what the user typed";
+    const QString longAction(40000, QChar(0x0436));
+    w.SetActionText(longAction);
+    EXPECT_EQ(w.GetActionText(), longAction) << "no length limit";
+    w.SetActionVisible(false);
+    EXPECT_TRUE(act.isHidden());
+    w.SetActionVisible(true);
+    EXPECT_TRUE(act.isVisible());
+    w.SetGoEnabled(false);
+    EXPECT_FALSE(control(w, "go_next").isEnabled());
+    w.SetGoEnabled(true);
+    EXPECT_TRUE(control(w, "go_next").isEnabled());
+
+    w.ShowMessage(QStringLiteral(" Привет, мир! "));
+    EXPECT_EQ(messages, QStringList({" Привет, мир! "}));
+}
+
+TEST_F(MainWindowTest, SelectChoiceClicksTheButtonBeforeItReturns)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    auto& group = *choice(w, 1).group();
+    EXPECT_TRUE(group.exclusive());
+    EXPECT_EQ(group.buttons().size(), 4);
+
+    w.SetActionText(QStringLiteral("набрано"));
+    w.SelectChoice(2);
+    EXPECT_EQ(w.GetActionText(), "Tom & Jerry") << "PickChoice(2) ran inside SelectChoice";
+    EXPECT_EQ(group.checkedButton(), &choice(w, 2));
+
+    w.SelectChoice(4); // hidden by the first display: it keeps its initial caption
+    EXPECT_EQ(w.GetActionText(), "Вопрос4");
+    EXPECT_EQ(group.checkedButton(), &choice(w, 4));
+    EXPECT_TRUE(choice(w, 4).isHidden());
+
+    // Inside the engine: Go runs "% 2", whose ShowRoom selects choice 1 of room 2. That
+    // choice is hidden ("non"), and its click still puts "non" into the action box.
+    play(1);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Тупик");
+    EXPECT_EQ(group.checkedButton(), &choice(w, 1));
+    EXPECT_TRUE(choice(w, 1).isHidden());
+    EXPECT_EQ(w.GetActionText(), "non");
+
+    // A click on the selected button copies its caption again over what was typed.
+    w.SelectChoice(2);
+    control<QLineEdit>(w, "act").setText(QStringLiteral("что-то"));
+    click(choice(w, 2));
+    EXPECT_EQ(w.GetActionText(), "Назад");
+}
+
+TEST_F(MainWindowTest, HelpWindowsAreBuiltAnewAtEachOpening)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+
+    struct Opening
+    {
+        QString className;
+        QString caption;
+        QString content;
+        bool modalOverTheWindow = false;
+        bool closedByItsButton = false;
+    };
+    QList<Opening> openings;
+    int round = 0;
+    ui::testing::setModalHandler([&](QWidget& shown) {
+        Opening opening;
+        opening.className = QString::fromLatin1(shown.metaObject()->className());
+        opening.caption = shown.windowTitle();
+        opening.modalOverTheWindow = QApplication::activeModalWidget() == &shown &&
+                                     shown.parentWidget() == &w && shown.isVisible();
+        if (auto* text = shown.findChild<QPlainTextEdit*>("frmHowTo")) {
+            opening.content = text->toPlainText();
+            text->setPlainText(QStringLiteral("испорчено")); // must not survive the closing
+        }
+        for (const char* name : {"lblTitle", "lblVersion", "lblDescription"}) {
+            if (auto* label = shown.findChild<QLabel*>(name)) {
+                opening.content += label->text() + "|";
+                label->setText(QStringLiteral("испорчено"));
+            }
+        }
+        if (auto* ok = shown.findChild<QPushButton*>("cmdOK"); ok && round % 2 == 0) {
+            click(*ok);
+            opening.closedByItsButton = shown.isHidden();
+        }
+        openings << opening;
+    });
+
+    for (round = 0; round < 2; ++round) {
+        command(w, "mnu_HelpHowTo").trigger();
+        EXPECT_TRUE(w.findChildren<virn::frmHowTo*>().isEmpty()) << "destroyed when closed";
+        command(w, "mnu_HelpAbout").trigger();
+        EXPECT_TRUE(w.findChildren<virn::frmAbout*>().isEmpty());
+    }
+
+    ASSERT_EQ(openings.size(), 4);
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.className.toStdString());
+        EXPECT_TRUE(opening.modalOverTheWindow);
+        EXPECT_FALSE(opening.content.contains("испорчено"));
+    }
+    EXPECT_EQ(openings[0].className, "virn::frmHowTo");
+    EXPECT_EQ(openings[0].caption, "Как играть");
+    EXPECT_EQ(openings[1].className, "virn::frmAbout");
+    EXPECT_EQ(openings[1].caption, "About Virn");
+    EXPECT_TRUE(openings[1].closedByItsButton) << "OK closes the About window";
+    for (int i : {0, 1}) {
+        EXPECT_EQ(openings[i + 2].caption, openings[i].caption) << "the same at the second opening";
+        EXPECT_EQ(openings[i + 2].content, openings[i].content);
+    }
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0-Перекрёсток") << "the main window is unchanged";
+}
+
+TEST_F(MainWindowTest, UnloadStopsTheGameOnceByEitherWay)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(frmMain&)> close;
+    };
+    const Way ways[] = {
+        {"close box",
+         [](frmMain& w) {
+             QCloseEvent request; // what the platform sends when the close box is clicked
+             QCoreApplication::sendEvent(w.windowHandle(), &request);
+         }},
+        {"Выход", [](frmMain& w) { command(w, "mnu_exit").trigger(); }},
+    };
+    dir.createQuest(kQuest);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        frmMain& w = openPlayer();
+        ASSERT_TRUE(w.game().store().isOpen());
+        QTimer::singleShot(0, &w, [&] { way.close(w); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });
+        EXPECT_EQ(QApplication::exec(), 0) << "the last window closed and the program ends";
+        EXPECT_FALSE(w.game().store().isOpen()) << "StopGame closed the store";
+        EXPECT_FALSE(w.isVisible());
+        w.close(); // a second request finds the window unloaded and does nothing more
+        EXPECT_FALSE(w.game().store().isOpen());
+        EXPECT_TRUE(messages.isEmpty());
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ErrorsNobodyCatchesAreReportedAndEndTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* name;
+        QString quest; // null: no quest file at all
+        std::function<void(MainWindowTest&)> act;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"rand with three alternatives",
+         QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, "
+                        "dthing) VALUES ('К', 'И', 'Бросить', 'non', 'non', 'non', "
+                        "'rand \"% 1,% 2,% 3\"', '', '', '', 'non', '');"),
+         [](MainWindowTest& t) { t.play(1); }, "Ошибка выполнения '9':"},
+        {"a null script of the chosen action",
+         QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, "
+                        "dthing) VALUES ('К', 'И', 'Шаг', 'non', 'non', 'non', NULL, '', '', '', "
+                        "'non', '');"),
+         [](MainWindowTest& t) { t.play(1); }, "Ошибка выполнения '94':"},
+        {"New game on an empty table", QStringLiteral(""),
+         [](MainWindowTest& t) { command(*t.window, "mnu_FileNew").trigger(); },
+         "Ошибка выполнения '3021':"},
+        {"no quest file at the start", QString(), [](MainWindowTest&) {},
+         "Ошибка выполнения '3024':"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                if (!c.quest.isNull())
+                    dir.createQuest(c.quest);
+                openPlayer();
+                c.act(*this);
+                std::fprintf(stderr, "the program went on\n");
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1), c.report);
+    }
+}
+
+TEST_F(MainWindowTest, ReportShowsTheNumberAndDescriptionInABoxTitledVirn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    dir.createQuest(QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, "
+                                   "d4, thing, dthing) VALUES ('К', 'И', 'Бросить', 'non', 'non', "
+                                   "'non', 'rand \"% 1,% 2,% 3\"', '', '', '', 'non', '');"));
+    const std::string report =
+        "Ошибка выполнения '9':\n\n" + virn::err::subscriptOutOfRange().description().toStdString();
+    EXPECT_EXIT(
+        {
+            ui::testing::setMessageHandler([](const ui::testing::ShownMessage& message) {
+                std::fprintf(stderr, "box [%s] %s\n", qPrintable(message.title),
+                             qPrintable(message.text));
+            });
+            openPlayer();
+            play(1);
+        },
+        ::testing::ExitedWithCode(1), report + "\nbox \\[Virn\\] " + report);
+}
+
+TEST_F(MainWindowTest, PlaysTheDemoQuestToAnEndingWithTheMouse)
+{
+    useDemoQuest();
+    frmMain& w = openPlayer();
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0-Ночная дорога");
+    EXPECT_TRUE(choice(w, 4).isHidden());
+
+    const struct
+    {
+        int choice;
+        const char* title;
+    } turns[] = {
+        {1, "Virn 1.0b-Крыльцо"}, {2, "Virn 1.0b-Окно"},       {1, "Virn 1.0b-В доме"},
+        {1, "Virn 1.0b-Старик"},  {1, "Virn 1.0b-Утро (end)"},
+    };
+    for (const auto& turn : turns) {
+        play(turn.choice);
+        EXPECT_EQ(w.GetTitle(), turn.title);
+    }
+    EXPECT_EQ(messages, QStringList({"Под ковриком ключ!"}));
+
+    EXPECT_FALSE(control(w, "go_next").isEnabled()) << "the ended state";
+    EXPECT_TRUE(control(w, "act").isHidden());
+    for (int n : {1, 2, 3})
+        EXPECT_TRUE(choice(w, n).isHidden());
+    ASSERT_TRUE(choice(w, 4).isVisible()) << "the end room offers its fourth choice";
+    play(4);
+    EXPECT_EQ(w.GetActionText(), "Попрощаться") << "the click fills the hidden action box";
+    EXPECT_EQ(messages.size(), 1) << "and Go, disabled, runs nothing";
+
+    command(w, "mnu_FileNew").trigger();
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Ночная дорога");
+    EXPECT_TRUE(control(w, "go_next").isEnabled());
+    EXPECT_TRUE(control(w, "act").isVisible());
+    EXPECT_EQ(w.GetActionText(), "Подойти к дому");
+}
+
+TEST_F(MainWindowTest, PlaysTheDemoQuestWithTheKeyboardAlone)
+{
+    useDemoQuest();
+    frmMain& w = openPlayer();
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+
+    press(Qt::Key_Space); // q1 has the focus at the start
+    EXPECT_EQ(w.GetActionText(), "Подойти к дому");
+    press(Qt::Key_Tab); // q2 and q3 are no tab stops beside the selected q1
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "act");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Крыльцо") << "Enter in the action box presses Go";
+
+    // The secret action of the porch, typed.
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText(QApplication::focusWidget(), QStringLiteral("Открыть Дверь"));
+    press(Qt::Key_Enter);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-В доме");
+
+    // Back to the selected choice 1, whose arrow keys move the selection and click it.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &choice(w, 1));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(choice(w, 2).isChecked());
+    EXPECT_EQ(w.GetActionText(), "Подняться на чердак");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "act");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Чердак");
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText(QApplication::focusWidget(), QStringLiteral("письма"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList({"Под письмами золотая монета!"}));
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Клад (end)");
+
+    // New game by its access keys: Alt+Ф opens the File menu, Н inside it starts the game.
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(U'Ф'),
+                        QStringLiteral("ф"), Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_EQ(menu, &control<QMenu>(w, "mnu_File"));
+    QTest::sendKeyEvent(QTest::Click, menu, Qt::Key(U'Н'), QStringLiteral("н"), Qt::NoModifier);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Ночная дорога");
+    EXPECT_TRUE(control(w, "act").isVisible());
+}
+
+} // namespace

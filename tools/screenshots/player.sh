@@ -1,0 +1,83 @@
+#!/bin/sh
+# Screenshots of the player's real windows under a virtual X server, for looking at a window
+# after changing it: the main window on the demo quest, the how-to-play and About windows, a
+# message box of a script and the ended state. The game is played with the keyboard alone.
+#
+# Usage: tools/screenshots/player.sh [build folder]     (default: build)
+# Needs: Xvfb, xdotool, ImageMagick (import); the build targets virn and demo_quest.
+# Writes PNG files to tools/screenshots/out/.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out="$here/out"
+display=:${VIRN_SCREENSHOT_DISPLAY:-99}
+mkdir -p "$out"
+
+work=$(mktemp -d)
+cp "$build/examples/demo/data.mdb" "$work/"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+player=
+cleanup() {
+    if [ -n "$player" ]; then kill "$player" 2>/dev/null || true; fi
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec "$build/player/virn") &
+player=$!
+
+window_named() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+settle() { sleep 0.7; }
+window_shot() { # window_shot <window> <name>
+    import -window "$1" "$out/$2.png"
+    echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
+}
+keys() { xdotool key --delay 120 "$@"; settle; }
+
+main=$(window_named '^Virn 1\.0-')
+xdotool windowfocus --sync "$main"
+settle
+window_shot "$main" main-start
+
+# The Help menu is the second item of the menu bar; Down picks its commands.
+open_help() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove $((X + 70)) $((Y + 10)) click 1
+    settle
+}
+open_help
+import -window root "$out/menu-help.png"
+keys Down Return
+howto=$(window_named '^Как играть$')
+window_shot "$howto" howto
+import -window root "$out/howto-over-main.png"
+keys Escape
+
+open_help
+keys Down Down Return
+about=$(window_named '^About Virn$')
+window_shot "$about" about
+keys Return # OK
+
+# Play to an ending: choice 1 (the action box then holds its caption) and Go by Enter.
+xdotool windowfocus --sync "$main"
+keys space Tab Tab Return                         # Подойти к дому: the porch
+keys shift+Tab shift+Tab Down Tab Tab Return      # Заглянуть в окно: the window
+window_shot "$main" main-playing
+keys Return                                       # Поднять коврик: a message box
+message=$(window_named '^Virn$')
+window_shot "$message" message
+import -window root "$out/message-over-main.png"
+keys Return                                       # OK: the house
+keys Return                                       # Поговорить со стариком
+keys Return                                       # Остаться до утра: the end
+window_shot "$main" main-ended
+
+echo "screenshots in $out"
