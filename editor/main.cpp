@@ -1,0 +1,11 @@
+// Virnedit, the level editor: its one window edits the quest data.mdb in the working folder.
+#include "frmvirn.h"
+#include "windowkit.h"
+
+int main(int argc, char** argv)
+{
+    virn::ui::Application app(argc, argv, QStringLiteral("Virnedit"));
+    virn::editor::frmvirn window;
+    window.show();
+    return app.exec();
+}

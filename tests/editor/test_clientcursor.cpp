@@ -1,0 +1,446 @@
+// The data layer of the editor: the client-side cursor over a quest file and its writes.
+#include "clientcursor.h"
+#include "connectionstring.h"
+#include "datacontrol.h"
+#include "editortesting.h"
+#include "questtable.h"
+#include "tempquest.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <thread>
+
+using namespace virn;
+using namespace virn::editor;
+using virn::testing::fieldInFile;
+using virn::testing::roomsInFile;
+using virn::testing::roomsSql;
+using virn::testing::TempQuestDir;
+
+namespace {
+
+std::unique_ptr<ClientCursor>
+openCursor(const QString& connection = DataControl::kDefaultConnectionString)
+{
+    return std::make_unique<ClientCursor>(
+        std::make_unique<RoomTable>(connection, DataControl::kRecordSource));
+}
+
+template <typename F> int errorOf(F&& operation)
+{
+    try {
+        operation();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QString text(const ClientCursor& cursor, const char* field)
+{
+    return cursor.value(QLatin1String(field)).value_or(QStringLiteral("<null>"));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(ClientCursor, HoldsEveryRowOfTheRecordSourceInRoomOrder)
+{
+    TempQuestDir dir;
+    // Keys out of insertion order: rooms follow the key (rowid), as in the player.
+    dir.createQuest("INSERT INTO virn (ID, capt, hist) VALUES (30, 'Третья', 'x');"
+                    "INSERT INTO virn (ID, capt, hist) VALUES (10, 'Первая', NULL);"
+                    "INSERT INTO virn (ID, capt, hist) VALUES (20, 'Вторая', '');");
+    auto cursor = openCursor();
+    EXPECT_EQ(cursor->fieldNames(),
+              QString("capt,d1,d2,d3,d4,dthing,hist,ID,q1,q2,q3,q4,thing").split(QLatin1Char(',')));
+    ASSERT_EQ(cursor->RecordCount(), 3);
+    EXPECT_EQ(cursor->AbsolutePosition(), 1);
+    EXPECT_EQ(text(*cursor, "capt"), "Первая");
+    EXPECT_EQ(text(*cursor, "ID"), "10");
+    EXPECT_EQ(text(*cursor, "hist"), "<null>") << "a null stays a null until it is written";
+    cursor->MoveNext();
+    EXPECT_EQ(text(*cursor, "capt"), "Вторая");
+    EXPECT_EQ(text(*cursor, "hist"), "");
+    EXPECT_EQ(errorOf([&] { cursor->value("nosuchfield"); }), 3265);
+}
+
+TEST(ClientCursor, MovesAndPositionCodes)
+{
+    enum Op
+    {
+        First,
+        Previous,
+        Next,
+        Last,
+        Add,
+    };
+    const struct
+    {
+        const char* name;
+        int rooms;
+        Op op;
+        int position;
+        int error;
+    } steps[] = {
+        {"last", 3, Last, 3, 0},
+        {"first", 3, First, 1, 0},
+        {"before the first row", 3, Previous, -2, 0},
+        {"nothing lies before BOF", 3, Previous, -2, 3021},
+        {"back onto room 1", 3, Next, 1, 0},
+        {"last", 3, Last, 3, 0},
+        {"behind the last row", 3, Next, -3, 0},
+        {"nothing lies behind EOF", 3, Next, -3, 3021},
+        {"back onto the last", 3, Previous, 3, 0},
+        {"empty: next fails", 0, Next, -1, 3021},
+        {"empty: previous fails", 0, Previous, -1, 3021},
+        {"empty: first stays", 0, First, -1, 0},
+        {"empty: last stays", 0, Last, -1, 0},
+        {"empty: a new row is row 1", 0, Add, 1, 0},
+    };
+    int rooms = -1;
+    std::unique_ptr<TempQuestDir> dir;
+    std::unique_ptr<ClientCursor> cursor;
+    for (const auto& step : steps) {
+        if (step.rooms != rooms) {
+            cursor.reset();
+            dir = std::make_unique<TempQuestDir>();
+            dir->createQuest(roomsSql(step.rooms));
+            cursor = openCursor();
+            rooms = step.rooms;
+            EXPECT_EQ(cursor->AbsolutePosition(), rooms ? 1 : -1) << "at opening";
+            EXPECT_EQ(cursor->Bof() && cursor->Eof(), rooms == 0) << "at opening";
+        }
+        const int error = errorOf([&] {
+            switch (step.op) {
+            case First:
+                cursor->MoveFirst();
+                break;
+            case Previous:
+                cursor->MovePrevious();
+                break;
+            case Next:
+                cursor->MoveNext();
+                break;
+            case Last:
+                cursor->MoveLast();
+                break;
+            case Add:
+                cursor->AddNew();
+                break;
+            }
+        });
+        EXPECT_EQ(error, step.error) << step.name;
+        EXPECT_EQ(cursor->AbsolutePosition(), step.position) << step.name;
+        EXPECT_EQ(cursor->Bof(), step.position == -2 || cursor->RecordCount() == 0) << step.name;
+        EXPECT_EQ(cursor->Eof(), step.position == -3 || cursor->RecordCount() == 0) << step.name;
+    }
+}
+
+TEST(ClientCursor, APendingChangeIsWrittenWhenTheCursorLeavesItsRow)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(2));
+    auto cursor = openCursor();
+    QSignalSpy moves(cursor.get(), &ClientCursor::moved);
+
+    cursor->setValue("capt", "Прихожая");
+    EXPECT_TRUE(cursor->hasPendingChanges());
+    EXPECT_EQ(text(*cursor, "capt"), "Прихожая");
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Комната 1") << "not written yet";
+
+    cursor->MoveNext();
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Прихожая");
+    EXPECT_FALSE(cursor->hasPendingChanges());
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.at(0).at(0).value<EventReason>(), EventReason::MoveNext);
+
+    // Typing a field back to the text that was read is no change.
+    cursor->setValue("capt", "Другое");
+    cursor->setValue("capt", "Комната 2");
+    EXPECT_FALSE(cursor->hasPendingChanges());
+    EXPECT_EQ(errorOf([&] { cursor->setValue("ID", "7"); }), 3164) << "the key is the file's";
+}
+
+TEST(ClientCursor, EveryFieldOfAWrittenRowIsTextNeverNull)
+{
+    TempQuestDir dir;
+    dir.createQuest("INSERT INTO virn (capt) VALUES ('Только заголовок');");
+    auto cursor = openCursor();
+    cursor->setValue("capt", "Заголовок");
+    cursor->UpdateBatch(Affect::All);
+
+    cursor->AddNew();
+    EXPECT_EQ(cursor->AbsolutePosition(), 2);
+    EXPECT_EQ(text(*cursor, "ID"), "<null>") << "the file gives the key when the row is written";
+    cursor->UpdateBatch(Affect::All);
+    cursor->UpdateBatch(Affect::All); // should do nothing: the new row is written once
+
+    const auto rooms = roomsInFile(dir.filePath());
+    ASSERT_EQ(rooms.size(), 2u);
+    for (const auto& [field, value] : rooms[0]) {
+        if (field != "ID" && field != "capt") {
+            EXPECT_EQ(value, std::optional<QString>(QString())) << field.toStdString();
+        }
+    }
+    EXPECT_EQ(rooms[0].at("capt"), "Заголовок");
+    for (const auto& [field, value] : rooms[1]) {
+        if (field != "ID") {
+            EXPECT_EQ(value, std::optional<QString>(QString())) << field.toStdString();
+        }
+    }
+    EXPECT_EQ(text(*cursor, "ID"), rooms[1].at("ID").value());
+}
+
+TEST(ClientCursor, DeleteStaysOnTheDeletedRowUntilTheNextMove)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(3));
+    auto cursor = openCursor();
+    cursor->MoveNext();
+    cursor->Delete(Affect::Current);
+    EXPECT_EQ(cursor->AbsolutePosition(), -1);
+    EXPECT_FALSE(cursor->Eof());
+    EXPECT_EQ(errorOf([&] { cursor->value("capt"); }), err::kNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { cursor->Delete(Affect::Current); }), err::kNoCurrentRecord);
+    ASSERT_EQ(roomsInFile(dir.filePath()).size(), 2u);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 2, "capt"), "Комната 3");
+
+    cursor->MoveNext();
+    EXPECT_EQ(cursor->AbsolutePosition(), 2);
+    EXPECT_EQ(text(*cursor, "capt"), "Комната 3");
+
+    // A new row that was never written leaves the file alone.
+    cursor->AddNew();
+    cursor->Delete(Affect::Current);
+    EXPECT_EQ(roomsInFile(dir.filePath()).size(), 2u);
+    EXPECT_EQ(errorOf([&] { cursor->Delete(Affect::All); }), 3001);
+}
+
+TEST(ClientCursor, OptimisticLockingNeverOverwritesAnotherProgramsChange)
+{
+    enum Action
+    {
+        Update,
+        LeaveRow,
+        Delete,
+    };
+    const struct
+    {
+        const char* name;
+        const char* other; // what another program does after the cursor read the rows
+        Action action;
+        int firstError;
+        const char* afterFirst;  // room 1's capt and d1 in the file after the first try
+        const char* afterSecond; // ... after the author tries again
+        int roomsAfterSecond;
+    } cases[] = {
+        {"nobody else wrote", "", Update, 0, "Наше|% 2", "Наше|% 2", 2},
+        {"the same field changed", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Update, 3197,
+         "Чужое|% 2", "Наше|% 2", 2},
+        {"another field changed: it survives the second try",
+         "UPDATE virn SET d1 = '% 9' WHERE ID = 1", Update, 3197, "Комната 1|% 9", "Наше|% 9", 2},
+        {"a change met when leaving the row", "UPDATE virn SET d1 = '% 9' WHERE ID = 1", LeaveRow,
+         3197, "Комната 1|% 9", "Наше|% 9", 2},
+        {"the row deleted: the second try adds it anew", "DELETE FROM virn WHERE ID = 1", Update,
+         3197, "Комната 2|% 1", "Комната 2|% 1", 2},
+        {"deleting a changed row", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Delete, 3197,
+         "Чужое|% 2", "Комната 2|% 1", 1},
+        {"deleting a row deleted already", "DELETE FROM virn WHERE ID = 1", Delete, 0,
+         "Комната 2|% 1", "Комната 2|% 1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempQuestDir dir;
+        dir.createQuest(roomsSql(2));
+        auto cursor = openCursor();
+        if (c.action != Delete)
+            cursor->setValue("capt", "Наше");
+        if (*c.other)
+            dir.execute(c.other);
+        const auto act = [&] {
+            switch (c.action) {
+            case Update:
+                cursor->UpdateBatch(Affect::All);
+                break;
+            case LeaveRow:
+                cursor->MoveNext();
+                break;
+            case Delete:
+                cursor->Delete(Affect::Current);
+                break;
+            }
+        };
+        const auto room1 = [&] {
+            return fieldInFile(dir.filePath(), 1, "capt") + "|" +
+                   fieldInFile(dir.filePath(), 1, "d1");
+        };
+        const int first = errorOf(act);
+        EXPECT_EQ(first, c.firstError);
+        EXPECT_EQ(room1(), c.afterFirst);
+        if (first != 0) {
+            EXPECT_EQ(cursor->AbsolutePosition(), 1) << "a failed write does not move";
+            if (c.action != Delete) {
+                EXPECT_EQ(text(*cursor, "capt"), "Наше") << "the pending change is kept";
+            }
+            EXPECT_EQ(errorOf(act), 0) << "the second try, after being told";
+        }
+        EXPECT_EQ(roomsInFile(dir.filePath()).size(), std::size_t(c.roomsAfterSecond));
+        EXPECT_EQ(room1(), c.afterSecond);
+    }
+}
+
+TEST(ClientCursor, WritesWhileThePlayerHasTheFileOpen)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(2));
+    auto cursor = openCursor();
+    // The player opens the file read-only and reads a field at a time.
+    SQLite::Database player(QFile::encodeName(dir.filePath()).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement read(player, "SELECT capt FROM virn WHERE ID = 1");
+
+    // Between two of the player's reads the file is free.
+    QElapsedTimer timer;
+    timer.start();
+    cursor->setValue("capt", "Первая правка");
+    cursor->UpdateBatch(Affect::All);
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(read.executeStep());
+    EXPECT_EQ(read.getColumn(0).getString(), "Первая правка") << "the player sees the change";
+
+    // While a read is under way the write waits for it, and fails after a few seconds,
+    // leaving the file and the pending change as they were.
+    cursor->setValue("capt", "Вторая правка");
+    timer.restart();
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 3218);
+    EXPECT_GE(timer.elapsed(), 4000);
+    read.reset();
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Первая правка");
+    EXPECT_EQ(text(*cursor, "capt"), "Вторая правка");
+
+    // A read that ends while the write waits lets it through.
+    ASSERT_TRUE(read.executeStep());
+    std::thread reader([&read] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        read.reset();
+    });
+    timer.restart();
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    reader.join();
+    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Вторая правка");
+
+    // The file stays in the rollback journal mode, and no journal is left behind.
+    SQLite::Statement mode(player, "PRAGMA journal_mode");
+    ASSERT_TRUE(mode.executeStep());
+    EXPECT_EQ(mode.getColumn(0).getString(), "delete");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("data.mdb-wal")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("data.mdb-journal")));
+}
+
+TEST(RoomTable, OpeningTheFileThatTheConnectionTextNames)
+{
+    const QString notAQuest = QStringLiteral("Это не квест.\n");
+    const struct
+    {
+        const char* name;
+        const char* connection; // the stored text unless given
+        const char* setup;      // "text", "other table", or nothing
+        int error;
+        bool fileAfterwards;
+    } cases[] = {
+        {"no file: an empty quest is made", nullptr, "", 0, true},
+        {"a text file is not overwritten", nullptr, "text", err::kUnrecognizedFormat, true},
+        {"a database without the table is left alone", nullptr, "other table", err::kTableNotFound,
+         true},
+        {"an unknown provider", "Provider=Foo;Data Source=data.mdb", "", err::kProviderNotFound,
+         false},
+        {"reading only makes no file",
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;"
+         "Mode=Read",
+         "", err::kFileNotFound, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempQuestDir dir;
+        if (QByteArray(c.setup) == "text") {
+            QFile file(dir.filePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(notAQuest.toUtf8());
+        } else if (QByteArray(c.setup) == "other table") {
+            SQLite::Database db(QFile::encodeName(dir.filePath()).toStdString(),
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE other (x TEXT)");
+        }
+        const QByteArray before = fileBytes(dir.filePath());
+        const QString connection =
+            c.connection ? QString::fromUtf8(c.connection) : DataControl::kDefaultConnectionString;
+        std::unique_ptr<ClientCursor> cursor;
+        EXPECT_EQ(errorOf([&] { cursor = openCursor(connection); }), c.error);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath()), c.fileAfterwards);
+        if (c.error == 0) {
+            EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
+            EXPECT_EQ(cursor->RecordCount(), 0);
+        } else if (!before.isEmpty()) {
+            EXPECT_EQ(fileBytes(dir.filePath()), before);
+        }
+    }
+}
+
+TEST(RoomTable, AReadOnlyConnectionRefusesToWrite)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(1));
+    auto cursor = openCursor("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Mode=Read");
+    cursor->setValue("capt", "Правка");
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 3027);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Комната 1");
+}
+
+TEST(ClientCursor, AnOlderFormatFileIsConvertedBeforeTheFirstWrite)
+{
+    TempQuestDir dir;
+    const QString fixture = virn::testing::sharedDir() + "/fixtures/legacy/legacy-jet4.mdb";
+    ASSERT_TRUE(QFile::copy(fixture, dir.filePath()));
+    QFile::setPermissions(dir.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = fileBytes(dir.filePath());
+
+    auto cursor = openCursor();
+    QSignalSpy converted(cursor.get(), &ClientCursor::converted);
+    ASSERT_EQ(cursor->RecordCount(), 5);
+    EXPECT_EQ(text(*cursor, "capt"), "Начало") << "rooms in the file's own order";
+    cursor->MoveNext();
+    EXPECT_EQ(text(*cursor, "capt"), "Дом");
+    cursor->setValue("capt", "Большой дом");
+    cursor->MoveNext(); // leaving the row writes it: the first write
+    EXPECT_EQ(cursor->AbsolutePosition(), 3);
+    EXPECT_EQ(text(*cursor, "capt"), "<null>");
+
+    ASSERT_EQ(converted.count(), 1);
+    const QString backup = converted.at(0).at(0).toString();
+    EXPECT_EQ(QFileInfo(backup).fileName(), "data.mdb.jet");
+    EXPECT_EQ(fileBytes(backup), original) << "the original is kept whole";
+    EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
+    const auto rooms = roomsInFile(dir.filePath());
+    ASSERT_EQ(rooms.size(), 5u);
+    EXPECT_EQ(rooms[0].at("capt"), "Начало");
+    EXPECT_EQ(rooms[1].at("capt"), "Большой дом");
+    EXPECT_EQ(rooms[2].at("capt"), std::nullopt) << "a row not written keeps its null";
+    EXPECT_EQ(rooms[4].at("capt"), "Пустая история");
+
+    cursor->setValue("capt", "Машина");
+    cursor->UpdateBatch(Affect::All);
+    EXPECT_EQ(converted.count(), 1) << "told once";
+    EXPECT_EQ(fieldInFile(dir.filePath(), 3, "capt"), "Машина");
+    EXPECT_EQ(fieldInFile(dir.filePath(), 3, "hist"), "Машина не заводится.");
+}

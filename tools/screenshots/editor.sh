@@ -1,0 +1,73 @@
+#!/bin/sh
+# Screenshots of the editor's real windows under a virtual X server, for looking at a window
+# after changing it: the room editor on the demo quest (first and last room, with its Help menu
+# open), the About window and the script help window.
+#
+# Usage: tools/screenshots/editor.sh [build folder]     (default: build)
+# Needs: Xvfb, xdotool, ImageMagick (import); the build targets Virnedit and demo_quest.
+# Writes PNG files to tools/screenshots/out/, named editor-*.png.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out="$here/out"
+display=:${VIRN_SCREENSHOT_DISPLAY:-98}
+mkdir -p "$out"
+
+work=$(mktemp -d)
+cp "$build/examples/demo/data.mdb" "$work/"
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+editor=
+cleanup() {
+    [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec "$build/editor/Virnedit") &
+editor=$!
+
+window_named() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; sleep 0.7; }
+settle() { sleep 0.7; }
+window_shot() { # window_shot <window> <name>
+    import -window "$1" "$out/$2.png"
+    echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
+}
+keys() { xdotool key --delay 120 "$@"; settle; }
+
+main=$(window_named '^virn Level Editor$')
+xdotool windowfocus --sync "$main"
+settle
+window_shot "$main" editor-first
+
+# The bar's last button sits at the right end of the window's bottom edge.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 10)) $((Y + HEIGHT - 11)) click 1
+settle
+window_shot "$main" editor-last
+
+# The Help menu is the second item of the menu bar; Down picks its items.
+open_help() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove $((X + 60)) $((Y + 10)) click 1
+    settle
+}
+open_help
+import -window root "$out/editor-menu-help.png"
+keys Down Down Return
+about=$(window_named '^О программе\.\.\.$')
+window_shot "$about" editor-about
+keys Return # Enter closes it
+
+# The script help window closes only by its close box, so it comes last.
+open_help
+keys Down Return
+scripts=$(window_named '^О скриптах$')
+window_shot "$scripts" editor-help
+import -window root "$out/editor-help-over-editor.png"
