@@ -58,7 +58,8 @@ public:
                                      "'non', 'non', ?, ?, '', '', 'non', '')");
         for (int i = 1; i <= rooms; ++i) {
             insert.bind(1, QStringLiteral("Комната %1").arg(i).toStdString());
-            insert.bind(2, QStringLiteral("История комнаты %1.\r\nВторая строка.").arg(i).toStdString());
+            insert.bind(
+                2, QStringLiteral("История комнаты %1.\r\nВторая строка.").arg(i).toStdString());
             insert.bind(3, QStringLiteral("% %1").arg(i % rooms + 1).toStdString());
             insert.bind(4, QStringLiteral("% %1").arg(i > 1 ? i - 1 : rooms).toStdString());
             insert.exec();

@@ -1,8 +1,8 @@
 #include "roomtable.h"
 
 #include "connectionstring.h"
-#include "questtable.h"
 #include "jetfile.h"
+#include "questtable.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -236,10 +236,7 @@ struct RoomTable::Impl
         }
     }
 
-    QString columnList() const
-    {
-        return parts.columns.join(QStringLiteral(", "));
-    }
+    QString columnList() const { return parts.columns.join(QStringLiteral(", ")); }
 
     std::optional<std::vector<FieldValue>> readRow(qint64 key)
     {

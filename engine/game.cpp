@@ -6,8 +6,7 @@ namespace virn {
 
 Game::Game(PlayerView& view, RandomSource& random)
     : m_view(view), m_display(m_store, view), m_interpreter(m_store, view, m_display, random)
-{
-}
+{}
 
 void Game::openAndShow(const QString& connectionString)
 {

@@ -25,8 +25,7 @@ QString trimSpaces(const QString& text)
 Interpreter::Interpreter(QuestStore& store, PlayerView& view, RoomDisplay& display,
                          RandomSource& random)
     : m_store(store), m_view(view), m_display(display), m_random(random)
-{
-}
+{}
 
 void Interpreter::RunScript(const QString& script)
 {

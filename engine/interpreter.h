@@ -3,8 +3,8 @@
 #include "playerview.h"
 #include "queststore.h"
 #include "randomsource.h"
-#include "runtimeerror.h"
 #include "roomdisplay.h"
+#include "runtimeerror.h"
 #include "textf.h"
 
 namespace virn {

@@ -32,7 +32,7 @@ NullableText JetRowSource::field(qint64 key, const QString& name)
                                                 "порядковому номеру."));
     const auto& row = m_rows[static_cast<size_t>(key)];
     return *column < static_cast<qsizetype>(row.size()) ? row[static_cast<size_t>(*column)]
-                                                       : std::nullopt;
+                                                        : std::nullopt;
 }
 
 } // namespace virn

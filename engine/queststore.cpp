@@ -4,8 +4,8 @@
 
 namespace virn {
 
-const QString QuestStore::kConnection40 =
-    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Persist Security Info=False");
+const QString QuestStore::kConnection40 = QStringLiteral(
+    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Persist Security Info=False");
 const QString QuestStore::kConnection351 =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Data Source=data.mdb;");
 

@@ -86,8 +86,9 @@ std::vector<qint64> SqliteRowSource::rowKeys()
 {
     std::vector<qint64> keys;
     try {
-        SQLite::Statement all(m_impl->db, ("SELECT rowid FROM " + quoted(m_impl->table) +
-                                           " ORDER BY rowid").toStdString());
+        SQLite::Statement all(
+            m_impl->db,
+            ("SELECT rowid FROM " + quoted(m_impl->table) + " ORDER BY rowid").toStdString());
         while (all.executeStep())
             keys.push_back(all.getColumn(0).getInt64());
     } catch (const SQLite::Exception& e) {

@@ -52,8 +52,7 @@ void require(const QString& name)
 
 void requireReadable(const QString& name, questtable::FileFormat format, const QString& fileName)
 {
-    if (format == questtable::FileFormat::Jet4 &&
-        name.compare(kJet351, Qt::CaseInsensitive) == 0)
+    if (format == questtable::FileFormat::Jet4 && name.compare(kJet351, Qt::CaseInsensitive) == 0)
         throw err::unrecognizedFormat(fileName);
 }
 

@@ -28,10 +28,10 @@ QString displayName(const QString& path)
 const QStringList& fieldNames()
 {
     static const QStringList names = {
-        QStringLiteral("ID"),    QStringLiteral("capt"),  QStringLiteral("hist"),
-        QStringLiteral("q1"),    QStringLiteral("q2"),    QStringLiteral("q3"),
-        QStringLiteral("q4"),    QStringLiteral("d1"),    QStringLiteral("d2"),
-        QStringLiteral("d3"),    QStringLiteral("d4"),    QStringLiteral("thing"),
+        QStringLiteral("ID"),    QStringLiteral("capt"), QStringLiteral("hist"),
+        QStringLiteral("q1"),    QStringLiteral("q2"),   QStringLiteral("q3"),
+        QStringLiteral("q4"),    QStringLiteral("d1"),   QStringLiteral("d2"),
+        QStringLiteral("d3"),    QStringLiteral("d4"),   QStringLiteral("thing"),
         QStringLiteral("dthing")};
     return names;
 }
@@ -70,12 +70,12 @@ FileFormat detectFormat(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw err::unrecognizedFormat(displayName(path));
     const QByteArray head = file.read(100);
-    if (head.size() >= 100 && head.startsWith(QByteArray(kSqliteSignature, sizeof kSqliteSignature)))
+    if (head.size() >= 100 &&
+        head.startsWith(QByteArray(kSqliteSignature, sizeof kSqliteSignature)))
         return FileFormat::Sqlite;
     // Jet pages are 2 KiB (Jet 3) or 4 KiB (Jet 4); anything shorter than one page is no Jet file.
-    if (head.size() > kJetVersionOffset &&
-        head.mid(kJetSignatureOffset, sizeof kJetSignature) ==
-            QByteArray(kJetSignature, sizeof kJetSignature)) {
+    if (head.size() > kJetVersionOffset && head.mid(kJetSignatureOffset, sizeof kJetSignature) ==
+                                               QByteArray(kJetSignature, sizeof kJetSignature)) {
         const auto version = static_cast<unsigned char>(head.at(kJetVersionOffset));
         if (version == 0 && file.size() >= 2048)
             return FileFormat::Jet3;

@@ -5,8 +5,7 @@ namespace virn {
 RuntimeError::RuntimeError(int number, QString description)
     : m_number(number), m_description(std::move(description)),
       m_what(QStringLiteral("%1: %2").arg(number).arg(m_description).toStdString())
-{
-}
+{}
 
 namespace err {
 

@@ -59,8 +59,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const RuntimeError& error) {
         reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(51, QStringLiteral("Внутренняя ошибка: %1")
-                                         .arg(QString::fromLocal8Bit(error.what()))));
+        reportFatal(RuntimeError(
+            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
     }
 }
 
@@ -144,8 +144,8 @@ void guard(const std::function<void()>& handler)
     } catch (const RuntimeError& error) {
         reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(51, QStringLiteral("Внутренняя ошибка: %1")
-                                         .arg(QString::fromLocal8Bit(error.what()))));
+        reportFatal(RuntimeError(
+            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
     }
 }
 

@@ -57,8 +57,7 @@ void showModal(QWidget* window);
 void guard(const std::function<void()>& handler);
 
 /// `handler` wrapped in guard(), for connecting to a signal.
-template <typename F>
-auto guarded(F handler)
+template <typename F> auto guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&...) { guard(handler); };
 }

@@ -5,6 +5,7 @@
 #include "editortesting.h"
 #include "questtable.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 
 using namespace virn;
 using namespace virn::editor;
+using virn::testing::errorOf;
 using virn::testing::fieldInFile;
+using virn::testing::fileBytes;
 using virn::testing::roomsInFile;
 using virn::testing::roomsSql;
 using virn::testing::TempQuestDir;
@@ -31,25 +34,9 @@ openCursor(const QString& connection = DataControl::kDefaultConnectionString)
         std::make_unique<RoomTable>(connection, DataControl::kRecordSource));
 }
 
-template <typename F> int errorOf(F&& operation)
-{
-    try {
-        operation();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 QString text(const ClientCursor& cursor, const char* field)
 {
     return cursor.value(QLatin1String(field)).value_or(QStringLiteral("<null>"));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

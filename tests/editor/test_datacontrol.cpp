@@ -4,6 +4,7 @@
 #include "editortesting.h"
 #include "frmvirn.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 #include "textbox.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 
 using namespace virn;
 using namespace virn::editor;
+using virn::testing::errorOf;
 using virn::testing::fieldInFile;
+using virn::testing::fileBytes;
 using virn::testing::MessageLog;
 using virn::testing::roomsSql;
 using virn::testing::TempQuestDir;
@@ -63,22 +66,6 @@ struct ErrorLog
     }
     std::vector<std::pair<int, QString>> raised;
 };
-
-int errorOf(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

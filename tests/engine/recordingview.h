@@ -24,11 +24,13 @@ public:
     /// Runs while a message is "shown"; the message counts as dismissed when it returns.
     std::function<void(const QString&)> onMessage;
 
-    void SetStory(const QString& text) override {
+    void SetStory(const QString& text) override
+    {
         log("SetStory", text);
         story = text;
     }
-    void SetTitle(const QString& text) override {
+    void SetTitle(const QString& text) override
+    {
         log("SetTitle", text);
         title = text;
     }
@@ -51,7 +53,8 @@ public:
         if (onClick)
             onClick(n);
     }
-    void SetActionText(const QString& text) override {
+    void SetActionText(const QString& text) override
+    {
         log("SetActionText", text);
         action = text;
     }

@@ -2,27 +2,18 @@
 #include "recordingview.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 using namespace virn;
+using virn::testing::errorOf;
 using virn::testing::GameFixture;
 using virn::testing::TempQuestDir;
 
 namespace {
-
-template <typename F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Makes one provider unavailable for the life of the object.
 struct ProviderMissing
@@ -54,8 +45,8 @@ TEST(Game, FirstDisplayOfTheDemoQuest)
               QStringList({"SetStory(Ночь. Вы стоите на пустой дороге.\r\nВпереди серый дом, в его "
                            "окнах горит жёлтый свет. У крыльца стоит красная машина.)",
                            "SetTitle(Virn 1.0-Ночная дорога)", "SetChoiceCaption(1:Подойти к дому)",
-                           "SetChoiceCaption(2:Осмотреть машину)", "SetChoiceCaption(3:Пойти в лес)",
-                           "SetChoiceVisible(4:false)"}));
+                           "SetChoiceCaption(2:Осмотреть машину)",
+                           "SetChoiceCaption(3:Пойти в лес)", "SetChoiceVisible(4:false)"}));
     EXPECT_EQ(f.view.caption(4), "Вопрос4") << "a hidden choice keeps its initial caption";
     EXPECT_EQ(f.view.action, "") << "the first display leaves the action box alone";
     EXPECT_EQ(f.view.selected, 0);
@@ -85,9 +76,9 @@ TEST(Game, FirstDisplayAndShowRoomDifferAsIntended)
     f.view.calls.clear();
     f.game.NewGame();
     EXPECT_EQ(f.view.title, "Virn 1.0b-Начало") << "room 1 after New game reads 1.0b";
-    EXPECT_EQ(f.view.calls.mid(0, 4), QStringList({"SetGoEnabled(true)", "SetChoiceVisible(1:true)",
-                                                   "SetChoiceVisible(2:true)",
-                                                   "SetChoiceVisible(3:true)"}));
+    EXPECT_EQ(f.view.calls.mid(0, 4),
+              QStringList({"SetGoEnabled(true)", "SetChoiceVisible(1:true)",
+                           "SetChoiceVisible(2:true)", "SetChoiceVisible(3:true)"}));
     EXPECT_EQ(f.view.calls.last(), "SetActionText(Вперёд)")
         << "the click raised by SelectChoice reaches PickChoice";
 }

@@ -1,10 +1,12 @@
 #include "recordingview.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace virn;
+using virn::testing::errorOf;
 using virn::testing::GameFixture;
 using virn::testing::TempQuestDir;
 
@@ -30,17 +32,6 @@ const QString kHandlerSuffix = QStringLiteral(" проверьте значен�
 QString handlerMessage(const RuntimeError& error)
 {
     return kHandlerPrefix + error.description() + kHandlerSuffix;
-}
-
-template <typename F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 class Scripts : public ::testing::Test
@@ -150,8 +141,8 @@ TEST_F(Scripts, RndmShowsRoomOneOrTwo)
     {
         float draw;
         const char* room;
-    } cases[] = {{0.0f, "История 1"}, {0.5f, "История 1"}, {0.5001f, "История 2"},
-                 {0.99f, "История 2"}};
+    } cases[] = {
+        {0.0f, "История 1"}, {0.5f, "История 1"}, {0.5001f, "История 2"}, {0.99f, "История 2"}};
     for (const auto& c : cases) {
         f.game.GoToRoom(6);
         f.random.draws = {c.draw};
@@ -179,8 +170,7 @@ TEST_F(Scripts, RandVariants)
     f.view.messages.clear();
     f.random.draws = {0.1f};
     f.game.RunScript("rand \"% 0,% 5\"; msg \"дальше\"");
-    EXPECT_EQ(f.view.messages,
-              QStringList({handlerMessage(err::noCurrentRecord()), "дальше"}));
+    EXPECT_EQ(f.view.messages, QStringList({handlerMessage(err::noCurrentRecord()), "дальше"}));
 
     // The second alternative failing before the first room: the ShowRoom after it is not caught.
     f.game.GoToRoom(3);

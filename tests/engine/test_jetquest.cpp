@@ -4,6 +4,7 @@
 #include "recordingview.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 
 using namespace virn;
+using virn::testing::errorOf;
 using virn::testing::GameFixture;
 using virn::testing::TempQuestDir;
 
@@ -36,17 +38,6 @@ NullableText expected(const QJsonObject& room, const QString& field)
     if (value.isNull())
         return std::nullopt;
     return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-template <typename F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 struct JetQuest
@@ -116,13 +107,11 @@ TEST_P(JetQuestTest, FirstDisplayAndMovesAsOverOurOwnFiles)
     EXPECT_TRUE(f.game.store().Eof());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, JetQuestTest,
-                         ::testing::Values(JetQuest{"legacy-jet4.mdb", "legacy-jet4.json"},
-                                           JetQuest{"legacy-jet4-deleted.mdb",
-                                                    "legacy-jet4-deleted.json"}),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "Compressed" : "Deleted");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, JetQuestTest,
+    ::testing::Values(JetQuest{"legacy-jet4.mdb", "legacy-jet4.json"},
+                      JetQuest{"legacy-jet4-deleted.mdb", "legacy-jet4-deleted.json"}),
+    [](const auto& info) { return std::string(info.index == 0 ? "Compressed" : "Deleted"); });
 
 TEST(JetQuest, RoomNumbersCloseUpAfterTheDeletedRoom)
 {

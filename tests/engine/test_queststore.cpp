@@ -1,6 +1,7 @@
 #include "queststore.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,16 @@
 #include <thread>
 
 using namespace virn;
+using virn::testing::errorOf;
 using virn::testing::TempQuestDir;
 
 namespace {
 
-const QString kThreeRooms = QStringLiteral(
-    "INSERT INTO virn (capt, hist, q1, q2, q3, q4, thing) VALUES "
-    "('Один', 'история 1', 'a', 'b', 'c', 'd', 't1'),"
-    "('Два', 'история 2', 'a', 'b', 'c', 'd', 't2'),"
-    "('Три', NULL, 'a', 'b', 'c', 'd', '');");
-
-template <typename F>
-int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+const QString kThreeRooms =
+    QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, thing) VALUES "
+                   "('Один', 'история 1', 'a', 'b', 'c', 'd', 't1'),"
+                   "('Два', 'история 2', 'a', 'b', 'c', 'd', 't2'),"
+                   "('Три', NULL, 'a', 'b', 'c', 'd', '');");
 
 QString capt(QuestStore& store)
 {

@@ -1,10 +1,12 @@
-#include "runtimeerror.h"
-#include "textf.h"
 #include "qtprinters.h"
+#include "runtimeerror.h"
+#include "testhelpers.h"
+#include "textf.h"
 
 #include <gtest/gtest.h>
 
 using namespace virn;
+using virn::testing::errorOf;
 
 namespace {
 
@@ -62,16 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseStatementTest, ::testing::ValuesIn(kStateme
                                      ch = '_';
                              return name;
                          });
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
