@@ -13,6 +13,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 runs=${2:-10}
 platform=${3:-offscreen}
@@ -35,18 +36,8 @@ if [ "$platform" = xcb ]; then
 fi
 export QT_QPA_PLATFORM="$platform"
 
-# The same rooms as bench/startup's large quest: a title, a story, two choices, two scripts.
 mkdir "$work/large"
-awk 'BEGIN {
-    print "BEGIN;"
-    for (i = 1; i <= 32767; i++)
-        printf "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) " \
-               "VALUES (\047Комната %d\047, \047История комнаты %d.\047, \047Вперёд\047, " \
-               "\047Назад\047, \047non\047, \047non\047, \047%% %d\047, \047%% %d\047, " \
-               "\047\047, \047\047, \047non\047, \047\047);\n", i, i, i % 32767 + 1, i
-    print "COMMIT;"
-}' >"$work/large.sql"
-"$build/examples/demo/makequest" "$work/large.sql" "$work/large/data.mdb"
+"$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large/data.mdb"
 
 now() { date +%s%N; }
 # run <label> <program> [argument]: one whole process in the quest's folder, its wall time in
