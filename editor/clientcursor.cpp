@@ -6,12 +6,6 @@ namespace virn::editor {
 
 namespace {
 
-RuntimeError fieldNotFound()
-{
-    return {3265, QStringLiteral("Элемент не может быть найден в коллекции, соответствующей "
-                                 "запрошенному имени или порядковому номеру.")};
-}
-
 RuntimeError keyNotUpdatable()
 {
     return {3164, QStringLiteral("Не удается обновить поле «ID»: его значение назначает "
@@ -206,7 +200,7 @@ int ClientCursor::columnIndex(const QString& field) const
         if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw fieldNotFound();
+    throw err::itemNotFound();
 }
 
 bool ClientCursor::hasChanges(const Row& row) const

@@ -25,11 +25,6 @@ constexpr int kButtonWidth = 20;
 // E_FAIL, the status code that a data error carries.
 constexpr int kScodeFail = static_cast<int>(0x80004005u);
 
-RuntimeError objectNotSet()
-{
-    return {91, QStringLiteral("Переменная объекта или переменная блока With не задана")};
-}
-
 // The arrow of a bar button: a triangle pointing left or right, with a stop line before it
 // for the buttons that go to the first or the last row.
 QIcon arrowIcon(bool pointsRight, bool toEnd)
@@ -127,7 +122,7 @@ void DataControl::setCaption(const QString& text)
 ClientCursor& DataControl::Recordset()
 {
     if (!m_cursor)
-        throw objectNotSet();
+        throw err::objectNotSet();
     return *m_cursor;
 }
 

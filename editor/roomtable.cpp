@@ -26,20 +26,9 @@ constexpr int kBusyTimeoutMs = 5000;
 
 const QString kKeyColumn = QStringLiteral("ID");
 
-RuntimeError syntaxError()
-{
-    return {3131, QStringLiteral("Синтаксическая ошибка в предложении FROM.")};
-}
-
 RuntimeError unknownColumn()
 {
     return {3061, QStringLiteral("Слишком мало параметров. Требуется 1.")};
-}
-
-RuntimeError noKeyColumn()
-{
-    return {3265, QStringLiteral("Элемент не может быть найден в коллекции, соответствующей "
-                                 "запрошенному имени или порядковому номеру.")};
 }
 
 RuntimeError fileLocked(const QString& fileName)
@@ -117,7 +106,7 @@ RecordSourceParts parseRecordSource(const QString& recordSource)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = query.match(recordSource);
     if (!match.hasMatch())
-        throw syntaxError();
+        throw err::syntaxErrorInFrom();
     RecordSourceParts parts;
     parts.table = match.captured(2);
     if (parts.table.compare(questtable::kTableName, Qt::CaseInsensitive) != 0)
@@ -134,7 +123,7 @@ RecordSourceParts parseRecordSource(const QString& recordSource)
         parts.columns.append(*found);
     }
     if (!parts.columns.contains(kKeyColumn))
-        throw noKeyColumn();
+        throw err::itemNotFound();
     return parts;
 }
 

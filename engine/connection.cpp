@@ -27,7 +27,7 @@ std::unique_ptr<RowSource> Connection::execute(const QString& source)
         QRegularExpression::CaseInsensitiveOption);
     const auto match = query.match(source);
     if (!match.hasMatch())
-        throw RuntimeError(3131, QStringLiteral("Синтаксическая ошибка в предложении FROM."));
+        throw err::syntaxErrorInFrom();
     const QString table = match.captured(1);
     if (m_format == questtable::FileFormat::Sqlite)
         return std::make_unique<SqliteRowSource>(m_path, table);

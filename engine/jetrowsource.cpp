@@ -27,9 +27,7 @@ NullableText JetRowSource::field(qint64 key, const QString& name)
         throw err::noCurrentRecord();
     const auto column = m_columns.constFind(name.toLower());
     if (column == m_columns.constEnd())
-        throw RuntimeError(3265, QStringLiteral("Элемент не может быть найден в коллекции, "
-                                                "соответствующей запрошенному имени или "
-                                                "порядковому номеру."));
+        throw err::itemNotFound();
     const auto& row = m_rows[static_cast<size_t>(key)];
     return *column < static_cast<qsizetype>(row.size()) ? row[static_cast<size_t>(*column)]
                                                         : std::nullopt;

@@ -27,8 +27,7 @@ Recordset& QuestStore::cursor() const
 {
     // A closed store behaves as the run time does for an object that is not set.
     if (!m_recordset)
-        throw RuntimeError(91, QStringLiteral("Переменная объекта или переменная блока With не "
-                                              "задана"));
+        throw err::objectNotSet();
     return *m_recordset;
 }
 

@@ -25,12 +25,6 @@ QString quoted(const QString& name)
            QLatin1Char('"');
 }
 
-RuntimeError fieldNotFound()
-{
-    return {3265, QStringLiteral("Элемент не может быть найден в коллекции, соответствующей "
-                                 "запрошенному имени или порядковому номеру.")};
-}
-
 } // namespace
 
 struct SqliteRowSource::Impl
@@ -103,7 +97,7 @@ NullableText SqliteRowSource::field(qint64 key, const QString& name)
         auto& read = m_impl->reads[name.toLower()];
         if (!read) {
             if (!questtable::fieldNames().contains(name, Qt::CaseInsensitive))
-                throw fieldNotFound();
+                throw err::itemNotFound();
             try {
                 read = std::make_shared<SQLite::Statement>(
                     m_impl->db, ("SELECT " + quoted(name) + " FROM " + quoted(m_impl->table) +
@@ -111,7 +105,7 @@ NullableText SqliteRowSource::field(qint64 key, const QString& name)
                                     .toStdString());
             } catch (const SQLite::Exception&) {
                 m_impl->reads.remove(name.toLower());
-                throw fieldNotFound();
+                throw err::itemNotFound();
             }
         }
         read->reset();

@@ -29,6 +29,24 @@ RuntimeError invalidUseOfNull()
     return {kInvalidUseOfNull, QStringLiteral("Недопустимое использование Null")};
 }
 
+RuntimeError objectNotSet()
+{
+    return {kObjectNotSet,
+            QStringLiteral("Переменная объекта или переменная блока With не задана")};
+}
+
+RuntimeError syntaxErrorInFrom()
+{
+    return {kSyntaxErrorInFrom, QStringLiteral("Синтаксическая ошибка в предложении FROM.")};
+}
+
+RuntimeError itemNotFound()
+{
+    return {kItemNotFound, QStringLiteral("Элемент не может быть найден в коллекции, "
+                                          "соответствующей запрошенному имени или порядковому "
+                                          "номеру.")};
+}
+
 RuntimeError noCurrentRecord()
 {
     return {kNoCurrentRecord,

@@ -25,6 +25,7 @@ private:
 
 namespace err {
 constexpr int kOverflow = 6;
+constexpr int kObjectNotSet = 91;
 constexpr int kSubscriptOutOfRange = 9;
 constexpr int kTypeMismatch = 13;
 constexpr int kInvalidUseOfNull = 94;
@@ -32,6 +33,8 @@ constexpr int kNoCurrentRecord = 3021;
 constexpr int kFileNotFound = 3024;
 constexpr int kDatabaseDamaged = 3049;
 constexpr int kTableNotFound = 3078;
+constexpr int kSyntaxErrorInFrom = 3131;
+constexpr int kItemNotFound = 3265;
 constexpr int kRecordChanged = 3197;
 constexpr int kUnrecognizedFormat = 3343;
 constexpr int kProviderNotFound = 3706;
@@ -41,12 +44,16 @@ RuntimeError overflow();
 RuntimeError subscriptOutOfRange();
 RuntimeError typeMismatch();
 RuntimeError invalidUseOfNull();
+RuntimeError objectNotSet();
 RuntimeError noCurrentRecord();
 RuntimeError fileNotFound(const QString& fileName);
 RuntimeError databaseDamaged(const QString& fileName);
 /// The same error naming what was found damaged, e.g. "страница 12 за пределами файла".
 RuntimeError databaseDamaged(const QString& fileName, const QString& detail);
 RuntimeError tableNotFound(const QString& tableName);
+RuntimeError syntaxErrorInFrom();
+/// A field name that the table does not have.
+RuntimeError itemNotFound();
 RuntimeError recordChanged();
 RuntimeError unrecognizedFormat(const QString& fileName);
 RuntimeError providerNotFound();
