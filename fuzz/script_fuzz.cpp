@@ -24,6 +24,7 @@ struct World
 
     World()
     {
+        const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         virn::questtable::createQuestFile(dir.filePath("data.mdb"));
         SQLite::Database db(dir.filePath("data.mdb").toStdString(), SQLite::OPEN_READWRITE);
@@ -33,7 +34,17 @@ struct World
                 "('c', NULL, 'x', 'y', 'z', 'w', '', '', '', '', 't', '')");
         game = std::make_unique<virn::testing::GameFixture>();
         game->game.StartGame();
+        QDir::setCurrent(previous);
     }
+};
+
+// The quest's folder is the working directory only while an input runs, so that the fuzzer's
+// own relative paths stay valid.
+struct InQuestFolder
+{
+    QString previous = QDir::currentPath();
+    explicit InQuestFolder(const QTemporaryDir& dir) { QDir::setCurrent(dir.path()); }
+    ~InQuestFolder() { QDir::setCurrent(previous); }
 };
 
 } // namespace
@@ -41,6 +52,7 @@ struct World
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static World world;
+    const InQuestFolder inQuestFolder(world.dir);
     const QString script =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
