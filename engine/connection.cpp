@@ -17,7 +17,6 @@ void Connection::Open(const QString&, const QString&, int)
     m_provider = parts.provider;
     m_format = questtable::detectFormat(m_path);
     providers::requireReadable(m_provider, m_format, QFileInfo(m_path).fileName());
-    m_open = true;
 }
 
 std::unique_ptr<RowSource> Connection::execute(const QString& source)
@@ -36,7 +35,8 @@ std::unique_ptr<RowSource> Connection::execute(const QString& source)
 
 void Connection::Close()
 {
-    m_open = false;
+    m_path.clear();
+    m_provider.clear();
 }
 
 } // namespace virn

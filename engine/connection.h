@@ -25,15 +25,14 @@ public:
     /// The rows of the query "select * from <table>"; 3078 when the file has no such table.
     std::unique_ptr<RowSource> execute(const QString& source);
 
+    /// Releases the file; the connection can be opened again.
     void Close();
-    bool isOpen() const { return m_open; }
 
 private:
     QString m_text;
     QString m_path;
     QString m_provider;
     questtable::FileFormat m_format = questtable::FileFormat::Sqlite;
-    bool m_open = false;
 };
 
 } // namespace virn

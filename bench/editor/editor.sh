@@ -29,10 +29,8 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "$platform" = xcb ]; then
-    export DISPLAY=:97
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    . "$root/tools/xvfb.sh"
+    start_xvfb :97
 fi
 export QT_QPA_PLATFORM="$platform"
 

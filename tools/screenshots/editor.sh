@@ -18,8 +18,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 cp "$build/examples/demo/data.mdb" "$work/"
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+. "$root/tools/xvfb.sh"
+start_xvfb "$display"
 editor=
 cleanup() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
@@ -27,8 +27,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work" && exec "$build/editor/Virnedit") &
 editor=$!
