@@ -12,7 +12,7 @@ using virn::bench::SilentView;
 
 namespace {
 
-const QString kFixture = QStringLiteral(VIRN_SHARED_DIR "/fixtures/legacy/legacy-jet4-large.mdb");
+const QString kFixture = QStringLiteral(VIRN_FIXTURE_DIR "/legacy/legacy-jet4-large.mdb");
 
 // Two folders holding the same quest, the original and a converted copy.
 struct Folders

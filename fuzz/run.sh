@@ -15,7 +15,7 @@ for target in "$build"/fuzz/*_fuzz; do
     [ -d "$here/corpus/$name" ] && seeds+=("$here/corpus/$name")
     if [ "$name" = jetfile_fuzz ]; then
         # Mutations of the Access fixtures, capped at 256 KiB so that each run stays quick.
-        seeds+=("$here/../../shared/fixtures/legacy")
+        seeds+=("$here/../tests/fixtures/legacy")
         options+=(-max_len=262144)
     fi
     echo "fuzzing $name for ${seconds}s"

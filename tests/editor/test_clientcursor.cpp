@@ -397,7 +397,7 @@ TEST(RoomTable, AReadOnlyConnectionRefusesToWrite)
 TEST(ClientCursor, AnOlderFormatFileIsConvertedBeforeTheFirstWrite)
 {
     TempQuestDir dir;
-    const QString fixture = virn::testing::sharedDir() + "/fixtures/legacy/legacy-jet4.mdb";
+    const QString fixture = virn::testing::fixtureDir() + "/legacy/legacy-jet4.mdb";
     ASSERT_TRUE(QFile::copy(fixture, dir.filePath()));
     QFile::setPermissions(dir.filePath(), QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray original = fileBytes(dir.filePath());

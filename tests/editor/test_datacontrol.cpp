@@ -262,7 +262,7 @@ TEST(DataControl, CloseWritesWhatIsPendingOrTellsTheAuthorItCouldNot)
 TEST(DataControl, TellsTheAuthorOnceThatAnOlderFileWasConverted)
 {
     TempQuestDir dir;
-    ASSERT_TRUE(QFile::copy(virn::testing::sharedDir() + "/fixtures/legacy/legacy-jet4.mdb",
+    ASSERT_TRUE(QFile::copy(virn::testing::fixtureDir() + "/legacy/legacy-jet4.mdb",
                             dir.filePath()));
     QFile::setPermissions(dir.filePath(), QFile::ReadOwner | QFile::WriteOwner);
     BoundBar bar;

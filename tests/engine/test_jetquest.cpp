@@ -22,7 +22,7 @@ namespace {
 
 QString fixture(const QString& name)
 {
-    return virn::testing::sharedDir() + "/fixtures/legacy/" + name;
+    return virn::testing::fixtureDir() + "/legacy/" + name;
 }
 
 QJsonArray roomsOf(const QString& json)

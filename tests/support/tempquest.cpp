@@ -46,9 +46,9 @@ void TempQuestDir::execute(const QString& sql)
     db.exec(sql.toStdString());
 }
 
-QString sharedDir()
+QString fixtureDir()
 {
-    return QStringLiteral(VIRN_SHARED_DIR);
+    return QStringLiteral(VIRN_FIXTURE_DIR);
 }
 
 } // namespace virn::testing

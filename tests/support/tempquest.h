@@ -34,7 +34,7 @@ private:
     QString m_previous;
 };
 
-/// The shared test data folder (`../shared` beside the project).
-QString sharedDir();
+/// The folder of the test fixtures (`tests/fixtures` in the project).
+QString fixtureDir();
 
 } // namespace virn::testing

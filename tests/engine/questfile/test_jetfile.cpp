@@ -34,7 +34,7 @@ using Room = std::map<std::string, std::optional<std::string>>;
 
 QString fixture(const QString& name)
 {
-    return virn::testing::sharedDir() + QStringLiteral("/fixtures/legacy/") + name;
+    return virn::testing::fixtureDir() + QStringLiteral("/legacy/") + name;
 }
 
 QByteArray readBytes(const QString& path)
