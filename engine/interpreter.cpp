@@ -34,8 +34,13 @@ void Interpreter::RunScript(const QString& script)
     if (separators == std::numeric_limits<qint16>::max())
         throw err::overflow();
     const qint16 statements = static_cast<qint16>(separators + 1);
+    // Statement i - 1 is parsed from where the walk over the semicolons has got to, which is
+    // where ParseStatement(i - 1, script) would find it by counting from the start.
+    qsizetype start = 0;
     for (int i = 1; i <= statements; ++i) {
-        StatementParts parts = ParseStatement(static_cast<qint16>(i - 1), script);
+        if (i > 1)
+            start = nextStatementStart(script, start);
+        StatementParts parts = statementAt(script, start);
         if (parts[0].isEmpty())
             return;
         bool keepGoing = false;

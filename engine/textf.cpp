@@ -2,6 +2,7 @@
 
 #include "runtimeerror.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace virn {
@@ -58,15 +59,23 @@ qint16 CountSeparators(const QString& script)
 
 StatementParts ParseStatement(qint16 n, const QString& script)
 {
+    const auto* text = reinterpret_cast<const char16_t*>(script.utf16());
+    const qsizetype size = script.size();
+    qsizetype start = 0;
+    if (n < 0)
+        start = size;
+    else if (n > 0 && size > 0)
+        start = startOfStatement(text, size, n);
+    return statementAt(script, start);
+}
+
+StatementParts statementAt(const QString& script, qsizetype start)
+{
     StatementParts parts;
     const auto* text = reinterpret_cast<const char16_t*>(script.utf16());
     const qsizetype size = script.size();
 
-    qsizetype i = 0;
-    if (n < 0)
-        i = size;
-    else if (n > 0 && size > 0)
-        i = startOfStatement(text, size, n);
+    qsizetype i = std::clamp<qsizetype>(start, 0, size);
     while (i < size && text[i] == kSpace)
         ++i;
 
@@ -100,6 +109,14 @@ StatementParts ParseStatement(qint16 n, const QString& script)
         ++i;
     }
     return parts;
+}
+
+qsizetype nextStatementStart(const QString& script, qsizetype start)
+{
+    const qsizetype size = script.size();
+    const qsizetype semicolon =
+        script.indexOf(QChar(kSemicolon), std::clamp<qsizetype>(start, 0, size));
+    return semicolon < 0 ? size : semicolon + 1;
 }
 
 Alternatives SplitAlternatives(const QString& text)

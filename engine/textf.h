@@ -22,6 +22,15 @@ qint16 CountSeparators(const QString& script);
 /// start of statement n is found by counting semicolons from the start, quotes or not.
 StatementParts ParseStatement(qint16 n, const QString& script);
 
+/// The statement that ParseStatement gives for the statement whose start (before its
+/// leading spaces) is the index `start` of the script; `start` may be the script's length.
+StatementParts statementAt(const QString& script, qsizetype start);
+
+/// The start of the statement after the one that starts at `start`: the index just behind
+/// the first semicolon from `start` on, quoted or not, or the script's length when there is
+/// none. Walking a script with it visits the statement starts of ParseStatement in order.
+qsizetype nextStatementStart(const QString& script, qsizetype start);
+
 /// The text before the first comma and the text between the first and the second comma.
 /// Raises 9 at a character other than a comma after the second comma and 6 at the 32,768th
 /// comma; nothing is trimmed.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace virn;
 using virn::testing::errorOf;
 
@@ -114,4 +117,99 @@ TEST(SplitAlternatives, ThirdAlternativeAndCommaOverflowFail)
         << "a blank after the second comma is a character too";
     EXPECT_EQ(errorOf([] { SplitAlternatives("a,b" + QString(32766, u',')); }), 0);
     EXPECT_EQ(errorOf([] { SplitAlternatives("a,b" + QString(32767, u',')); }), err::kOverflow);
+}
+
+namespace {
+
+// The statement rules written out literally, positions counted from 1 and statement n found
+// by counting semicolons from the start on every call; the reference for the parsers above.
+StatementParts literalParseStatement(qint16 n, const QString& script)
+{
+    StatementParts parts;
+    const qsizetype length = script.size();
+    auto at = [&](qsizetype position) { return script.at(position - 1); };
+
+    qsizetype start = 1;
+    if (n < 0) {
+        start = length + 1;
+    } else if (n > 0 && length > 0) {
+        start = length + 1;
+        qsizetype seen = 0;
+        for (qsizetype j = 1; j <= length; ++j) {
+            if (at(j) == u';' && ++seen == n) {
+                start = j + 1;
+                break;
+            }
+        }
+    }
+    while (start <= length && at(start) == u' ')
+        ++start;
+
+    int k = 0;
+    for (qsizetype j = start; j <= length; ++j) {
+        const QChar ch = at(j);
+        if (ch == u';')
+            break;
+        if (ch == u' ') {
+            if (++k == 2)
+                break;
+        } else if (ch == u'"') {
+            ++j;
+            if (j <= length)
+                parts[k].append(at(j++));
+            while (j <= length && at(j) != u'"')
+                parts[k].append(at(j++));
+            if (j > length)
+                break;
+        } else {
+            parts[k].append(ch);
+        }
+    }
+    return parts;
+}
+
+// Scripts made of the characters and words that mean something to the parser.
+QString generatedScript(std::mt19937& random)
+{
+    static const QString kPieces[] = {";", ";",    " ",   " ", "  ", "\"", "\"", ",",  "msg",
+                                      "%", "rand", "end", "x", "7",  "ж",  "\t", ";;", " ; "};
+    std::uniform_int_distribution<int> length(0, 30);
+    std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+    QString script;
+    for (int i = length(random); i > 0; --i)
+        script += kPieces[piece(random)];
+    return script;
+}
+
+} // namespace
+
+TEST(ParseStatement, AgreesWithTheLiteralRulesOnGeneratedScripts)
+{
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        const QString script = generatedScript(random);
+        const qint16 separators = CountSeparators(script);
+        qsizetype start = 0;
+        for (qint16 n = -2; n <= separators + 2; ++n) {
+            const StatementParts expected = literalParseStatement(n, script);
+            ASSERT_EQ(ParseStatement(n, script), expected)
+                << script.toStdString() << " statement " << n;
+            if (n < 0)
+                continue;
+            if (n > 0)
+                start = nextStatementStart(script, start);
+            ASSERT_EQ(statementAt(script, start), expected)
+                << script.toStdString() << " statement " << n << " from " << start;
+        }
+    }
+}
+
+TEST(StatementWalk, StartsAndEnds)
+{
+    EXPECT_EQ(nextStatementStart("", 0), 0) << "an empty script has nowhere to go";
+    EXPECT_EQ(nextStatementStart("a;b", 0), 2);
+    EXPECT_EQ(nextStatementStart("a;b", 2), 3) << "no semicolon left: the end";
+    EXPECT_EQ(nextStatementStart("a;b", 3), 3) << "the end stays the end";
+    EXPECT_EQ(nextStatementStart("\"a;b\";c", 0), 3) << "quotes do not hide a semicolon";
+    EXPECT_EQ(statementAt("a b", 3), (StatementParts{"", ""}));
 }
