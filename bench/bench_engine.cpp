@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+
 #include <map>
 #include <memory>
 

@@ -12,13 +12,13 @@ using virn::bench::SilentView;
 
 namespace {
 
-const QString kFixture = QStringLiteral(VIRN_FIXTURE_DIR "/legacy/legacy-jet4-large.mdb");
+const QString kFixture = testing::fixtureDir() + QStringLiteral("/legacy/legacy-jet4-large.mdb");
 
 // Two folders holding the same quest, the original and a converted copy.
 struct Folders
 {
-    QTemporaryDir jet;
-    QTemporaryDir own;
+    testing::TempQuestDir jet{testing::TempQuestDir::Entry::StayOut};
+    testing::TempQuestDir own{testing::TempQuestDir::Entry::StayOut};
     Folders()
     {
         QFile::copy(kFixture, jet.filePath("data.mdb"));
@@ -33,7 +33,7 @@ Folders& folders()
     return f;
 }
 
-void openAndShowLast(benchmark::State& state, const QTemporaryDir& dir)
+void openAndShowLast(benchmark::State& state, const testing::TempQuestDir& dir)
 {
     QDir::setCurrent(dir.path());
     for (auto _ : state) {

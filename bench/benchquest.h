@@ -1,57 +1,29 @@
 #pragma once
 
 #include "game.h"
-#include "playerview.h"
-#include "questtable.h"
 #include "randomsource.h"
+#include "silentview.h"
+#include "tempquest.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace virn::bench {
 
-/// A view that does nothing but answer, so that only the engine is measured.
-class SilentView : public PlayerView
-{
-public:
-    std::function<void(int)> onClick;
-    void SetStory(const QString&) override {}
-    void SetTitle(const QString& text) override { m_title = text; }
-    QString GetTitle() const override { return m_title; }
-    void SetChoiceCaption(int n, const QString& text) override { m_captions[n - 1] = text; }
-    QString GetChoiceCaption(int n) const override { return m_captions[n - 1]; }
-    void SetChoiceVisible(int, bool) override {}
-    void SelectChoice(int n) override
-    {
-        if (onClick)
-            onClick(n);
-    }
-    void SetActionText(const QString& text) override { m_action = text; }
-    QString GetActionText() const override { return m_action; }
-    void SetActionVisible(bool) override {}
-    void SetGoEnabled(bool) override {}
-    void ShowMessage(const QString&) override {}
+using testing::SilentView;
 
-private:
-    QString m_title;
-    QString m_captions[4];
-    QString m_action;
-};
-
-/// A folder, made the working directory, holding `data.mdb` with `rooms` rooms whose scripts
-/// lead to their neighbours.
+/// A temporary folder holding `data.mdb` with `rooms` rooms whose scripts lead to their
+/// neighbours; the caller makes it the working directory.
 class QuestFolder
 {
 public:
     explicit QuestFolder(int rooms)
     {
-        QDir::setCurrent(m_dir.path());
-        questtable::createQuestFile(m_dir.filePath("data.mdb"));
-        SQLite::Database db(m_dir.filePath("data.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        m_dir.createQuest();
+        SQLite::Database db(m_dir.filePath().toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Transaction transaction(db);
         SQLite::Statement insert(db, "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, "
                                      "d4, thing, dthing) VALUES (?, ?, 'Вперёд', 'Назад', "
@@ -67,10 +39,10 @@ public:
         }
         transaction.commit();
     }
-    QString filePath() const { return m_dir.filePath("data.mdb"); }
+    QString filePath() const { return m_dir.filePath(); }
 
 private:
-    QTemporaryDir m_dir;
+    testing::TempQuestDir m_dir{testing::TempQuestDir::Entry::StayOut};
 };
 
 } // namespace virn::bench

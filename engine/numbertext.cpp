@@ -2,13 +2,11 @@
 
 #include "runtimeerror.h"
 
-#include <QLocale>
-
 namespace virn {
 
-qint16 textToInteger(const QString& text)
+qint16 textToInteger(const QString& text, const QLocale& locale)
 {
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = locale.decimalPoint();
     qsizetype i = 0;
     qsizetype end = text.size();
     while (i < end && text.at(i) == u' ')

@@ -4,6 +4,7 @@
 // report, an exception of another kind) is a fault.
 #include "jetreader.h"
 #include "runtimeerror.h"
+#include "testhelpers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* table : {"virn", "Table1"}) {
         const QByteArray message =
             jetfile::detail::extractTable(data, size, QString::fromLatin1(table));
-        try {
-            jetfile::detail::decodeTable(message, QStringLiteral("data.mdb"));
+        const int error = testing::errorOf(
+            [&] { jetfile::detail::decodeTable(message, QStringLiteral("data.mdb")); });
+        if (error != err::kTableNotFound)
             break;
-        } catch (const RuntimeError& e) {
-            if (e.number() != err::kTableNotFound)
-                break;
-        }
     }
     return 0;
 }

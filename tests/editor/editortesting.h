@@ -2,6 +2,7 @@
 // Helpers shared by the editor's tests: the messages the editor showed and the rooms that a
 // quest file holds, read as another program would.
 
+#include "typing.h"
 #include "windowkit.h"
 
 #include <SQLiteCpp/Database.h>
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QString>
 #include <QWidget>
 
@@ -42,18 +42,6 @@ public:
 
     std::vector<ui::testing::ShownMessage> shown;
 };
-
-/// Types `text` into `widget` a character at a time, as the keyboard would (any letters,
-/// Cyrillic too).
-inline void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 using Room = std::map<QString, std::optional<QString>>;
 

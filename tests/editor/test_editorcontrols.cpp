@@ -1,6 +1,7 @@
 // The editor's text boxes and control arrays.
 #include "controlarray.h"
 #include "editortesting.h"
+#include "testhelpers.h"
 #include "textbox.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,7 @@ TEST(ControlArray, AnIndexWithoutAMemberRaisesSubscriptOutOfRange)
     controls.add(0, &a);
     controls.add(7, &b);
     EXPECT_EQ(&controls(7), &b);
-    for (int missing : {-1, 1, 6, 12}) {
-        try {
-            controls(missing);
-            ADD_FAILURE() << missing << " has no member";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), err::kSubscriptOutOfRange);
-        }
-    }
+    for (int missing : {-1, 1, 6, 12})
+        EXPECT_EQ(virn::testing::errorOf([&] { controls(missing); }), err::kSubscriptOutOfRange)
+            << missing << " has no member";
 }

@@ -1,10 +1,12 @@
 #include "recordingview.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace virn;
+using virn::testing::errorOf;
 using virn::testing::GameFixture;
 using virn::testing::TempQuestDir;
 
@@ -85,13 +87,7 @@ TEST_F(ActionInput, OnlyTheMatchedScriptIsRead)
 {
     f.game.GoToRoom(3);
     EXPECT_EQ(submit("два"), QStringList{"d2"}) << "the null scripts of the others do no harm";
-    int error = 0;
-    try {
-        submit("ключ");
-    } catch (const RuntimeError& e) {
-        error = e.number();
-    }
-    EXPECT_EQ(error, err::kInvalidUseOfNull);
+    EXPECT_EQ(errorOf([&] { submit("ключ"); }), err::kInvalidUseOfNull);
 }
 
 TEST_F(ActionInput, StartUpCaptionsOfHiddenChoicesMatch)

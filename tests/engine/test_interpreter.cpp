@@ -1,13 +1,21 @@
+#include "interpreter.h"
 #include "recordingview.h"
+#include "roomdisplay.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+#include <random>
+
 using namespace virn;
 using virn::testing::errorOf;
 using virn::testing::GameFixture;
+using virn::testing::RecordingView;
+using virn::testing::ScriptedRandom;
 using virn::testing::TempQuestDir;
 
 namespace {
@@ -243,4 +251,131 @@ TEST_F(Scripts, SixteenBitOverflowsOfAScript)
         many += "msg m;";
     f.game.RunScript(many);
     EXPECT_EQ(f.view.messages.size(), 3000);
+}
+
+namespace {
+
+// An interpreter over the quest of a Scripts test with a window and draws of its own.
+struct Player
+{
+    RecordingView view;
+    ScriptedRandom random;
+    QuestStore store;
+    RoomDisplay display{store, view};
+    Interpreter interpreter{store, view, display, random};
+
+    Player()
+    {
+        view.onClick = [this](int n) { view.SetActionText(view.GetChoiceCaption(n)); };
+        store.Open(QuestStore::kConnection40);
+        display.FirstDisplay();
+    }
+
+    // Back in room 2 with a clean record and the draws to come.
+    void reset(const std::vector<float>& draws)
+    {
+        display.GoToRoom(2);
+        view.calls.clear();
+        random.draws.assign(draws.begin(), draws.end());
+        random.drawArguments.clear();
+    }
+};
+
+// RunScript as its rules state it: statement i - 1 found by ParseStatement, which counts the
+// semicolons from the start each time.
+void literalRunScript(Interpreter& interpreter, const QString& script)
+{
+    const qint16 separators = CountSeparators(script);
+    if (separators == std::numeric_limits<qint16>::max())
+        throw err::overflow();
+    for (int i = 1; i <= separators + 1; ++i) {
+        StatementParts parts = ParseStatement(static_cast<qint16>(i - 1), script);
+        if (parts[0].isEmpty())
+            return;
+        bool keepGoing = false;
+        interpreter.RunStatement(parts, keepGoing);
+        if (!keepGoing)
+            return;
+    }
+}
+
+QString generatedScript(std::mt19937& random)
+{
+    static const QString kPieces[] = {";",
+                                      ";",
+                                      " ",
+                                      "  ",
+                                      "\"",
+                                      ",",
+                                      "msg a",
+                                      "msg \"б;в\"",
+                                      "% 3",
+                                      "% 9",
+                                      "% 0",
+                                      "% x",
+                                      "%5",
+                                      "end 4",
+                                      "end 0",
+                                      "rndm 1",
+                                      "rndm -2",
+                                      "rand ",
+                                      "rand \"% 6,msg г;% 1\"",
+                                      "rand \"msg д,end 3\"",
+                                      "Msg",
+                                      "x",
+                                      "3",
+                                      "\"% 4;",
+                                      ",,",
+                                      "rand \"a,b,c\""};
+    std::uniform_int_distribution<int> length(0, 14);
+    std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+    QString script;
+    for (int i = length(random); i > 0; --i)
+        script += kPieces[piece(random)];
+    return script;
+}
+
+} // namespace
+
+TEST_F(Scripts, RunScriptAgreesWithTheLiteralRulesOnGeneratedScripts)
+{
+    std::mt19937 random(16122026);
+    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+    // The two run side by side, so whatever one keeps from a script (the ended state, say) the
+    // other keeps too.
+    Player walked;
+    Player literal;
+    for (int round = 0; round < 3000; ++round) {
+        const QString script = generatedScript(random);
+        std::vector<float> draws(8);
+        for (float& r : draws)
+            r = draw(random) < 0.5f ? 0.25f : 0.75f;
+
+        walked.reset(draws);
+        literal.reset(draws);
+        const int walkedError = errorOf([&] { walked.interpreter.RunScript(script); });
+        const int literalError = errorOf([&] { literalRunScript(literal.interpreter, script); });
+        ASSERT_EQ(walkedError, literalError) << script.toStdString();
+        ASSERT_EQ(walked.view.calls, literal.view.calls) << script.toStdString();
+        ASSERT_EQ(walked.random.drawArguments, literal.random.drawArguments)
+            << script.toStdString();
+        ASSERT_EQ(walked.store.Eof(), literal.store.Eof()) << script.toStdString();
+        ASSERT_EQ(walked.store.Bof(), literal.store.Bof()) << script.toStdString();
+    }
+}
+
+TEST_F(Scripts, RunScriptAgreesWithTheLiteralRulesAtTheStatementLimit)
+{
+    for (const QString& script :
+         {QString(32766, u';'), "msg a;" + QString(32765, u';'), QString(32767, u';'),
+          "msg \"" + QString(32766, u';') + "\"", "% 3;" + QString("msg m;").repeated(2000)}) {
+        Player walked;
+        Player literal;
+        walked.reset({});
+        literal.reset({});
+        EXPECT_EQ(errorOf([&] { walked.interpreter.RunScript(script); }),
+                  errorOf([&] { literalRunScript(literal.interpreter, script); }))
+            << script.size();
+        EXPECT_EQ(walked.view.calls, literal.view.calls) << script.size();
+    }
 }

@@ -1,9 +1,11 @@
 #include "numbertext.h"
 #include "runtimeerror.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace virn;
+using virn::testing::errorOf;
 
 TEST(TextToInteger, AcceptedForms)
 {
@@ -37,13 +39,36 @@ TEST(TextToInteger, RejectedForms)
         {"32768", err::kOverflow},     {"-32769", err::kOverflow},
         {"32767.5", err::kOverflow},   {"99999999999999999999", err::kOverflow},
     };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf([&] { textToInteger(c.text); }), c.error) << c.text.toStdString();
+}
+
+TEST(TextToInteger, DecimalSeparatorOfTheLocale)
+{
+    // 0 in `value` stands for the type-mismatch error.
+    const struct
+    {
+        const char* name;
+        QLocale locale;
+        QString text;
+        int value;
+    } cases[] = {
+        {"comma in a comma locale", QLocale(QLocale::Russian, QLocale::Russia), "2,5", 2},
+        {"comma rounds up in a comma locale", QLocale(QLocale::Russian, QLocale::Russia), "3,5", 4},
+        {"point in a comma locale", QLocale(QLocale::Russian, QLocale::Russia), "2.5", 2},
+        {"point rounds up in a comma locale", QLocale(QLocale::Russian, QLocale::Russia), "2.6", 3},
+        {"point in a point locale", QLocale::c(), "2.5", 2},
+        {"point rounds up in a point locale", QLocale::c(), "3.5", 4},
+        {"comma in a point locale", QLocale::c(), "2,5", 0},
+        {"comma in an English locale", QLocale(QLocale::English, QLocale::UnitedStates), "2,5", 0},
+        {"both separators in a comma locale", QLocale(QLocale::Russian, QLocale::Russia), "1,2.5",
+         0},
+    };
     for (const auto& c : cases) {
-        int raised = 0;
-        try {
-            textToInteger(c.text);
-        } catch (const RuntimeError& e) {
-            raised = e.number();
-        }
-        EXPECT_EQ(raised, c.error) << c.text.toStdString();
+        if (c.value == 0)
+            EXPECT_EQ(errorOf([&] { textToInteger(c.text, c.locale); }), err::kTypeMismatch)
+                << c.name;
+        else
+            EXPECT_EQ(textToInteger(c.text, c.locale), c.value) << c.name;
     }
 }

@@ -28,13 +28,18 @@ TEST(ClassicRandom, ZeroAndNegativeArguments)
     }
 }
 
-TEST(ClassicRandom, ReseedReplacesTheMiddleBitsOnly)
+TEST(ClassicRandom, ReseedFromAKnownTime)
 {
+    // 12:34:56.789: the seconds' bits 0x4730F0CA fold into 0xB7FA in the middle of the state.
     ClassicRandom random;
-    const quint32 before = random.state();
     random.reseedFrom(45296.789f);
-    EXPECT_EQ(random.state() & 0xFF0000FFu, before & 0xFF0000FFu);
-    const float r = random.Draw(1);
-    EXPECT_GE(r, 0.0f);
-    EXPECT_LT(r, 1.0f);
+    EXPECT_EQ(random.state(), 0xB7FA00u);
+    EXPECT_FLOAT_EQ(random.Draw(1), 241859.0f / 16777216.0f);
+
+    ClassicRandom later;
+    later.Draw(1);
+    const quint32 before = later.state();
+    later.reseedFrom(45296.789f);
+    EXPECT_EQ(later.state(), (before & 0xFF0000FFu) | 0xB7FA00u)
+        << "the outer bytes of the state stay as the sequence left them";
 }

@@ -5,6 +5,7 @@
 #include "frmmain.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "typing.h"
 #include "windowkit.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 
 using virn::frmMain;
 using virn::testing::TempQuestDir;
+using virn::testing::typeText;
 namespace ui = virn::ui;
 
 namespace {
@@ -74,14 +76,6 @@ void click(QAbstractButton& button)
 QRadioButton& choice(const QWidget& window, int n)
 {
     return control<QRadioButton>(window, QStringLiteral("q%1").arg(n));
-}
-
-// Typing as the keyboard does it, Cyrillic letters included.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (QChar letter : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(letter.toUpper().unicode()),
-                            QString(letter), Qt::NoModifier);
 }
 
 QStringList storyLines(const QPlainTextEdit& box)

@@ -11,17 +11,26 @@
 
 namespace virn::testing {
 
-TempQuestDir::TempQuestDir() : m_previous(QDir::currentPath())
+CurrentFolder::CurrentFolder(const QString& path) : m_previous(QDir::currentPath())
 {
-    if (!m_dir.isValid())
-        throw std::runtime_error("cannot make a temporary folder");
-    QDir::setCurrent(m_dir.path());
+    if (!QDir::setCurrent(path))
+        throw std::runtime_error("cannot enter " + path.toStdString());
 }
 
-TempQuestDir::~TempQuestDir()
+CurrentFolder::~CurrentFolder()
 {
     QDir::setCurrent(m_previous);
 }
+
+TempQuestDir::TempQuestDir(Entry entry)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot make a temporary folder");
+    if (entry == Entry::Enter)
+        m_current = std::make_unique<CurrentFolder>(m_dir.path());
+}
+
+TempQuestDir::~TempQuestDir() = default;
 
 QString TempQuestDir::path() const
 {

@@ -9,12 +9,32 @@
 
 namespace virn::testing {
 
-/// A fresh working folder for one test; while it lives it is the current directory, so the
-/// programs' relative `data.mdb` is the file inside it. The old directory comes back after.
+/// Makes `path` the current directory while it lives; the previous one comes back after.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString& path);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_previous;
+};
+
+/// A fresh folder for one test, benchmark or fuzz target, removed with everything in it when
+/// it goes. By default it is the current directory while it lives, so the programs' relative
+/// `data.mdb` is the file inside it; the old directory comes back after.
 class TempQuestDir
 {
 public:
-    TempQuestDir();
+    enum class Entry
+    {
+        Enter,  ///< the current directory while it lives
+        StayOut ///< left to the caller (CurrentFolder enters it for a while)
+    };
+
+    explicit TempQuestDir(Entry entry = Entry::Enter);
     ~TempQuestDir();
     TempQuestDir(const TempQuestDir&) = delete;
     TempQuestDir& operator=(const TempQuestDir&) = delete;
@@ -31,7 +51,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_previous;
+    std::unique_ptr<CurrentFolder> m_current;
 };
 
 /// The folder of the test fixtures (`tests/fixtures` in the project).

@@ -3,6 +3,7 @@
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -90,15 +91,12 @@ std::vector<Room> rooms(const jetfile::Table& table, const QStringList& only = {
     return result;
 }
 
+// The error's number; every refusal also says in words what went wrong.
 int errorNumber(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.number();
-    }
-    return 0;
+    const std::optional<RuntimeError> error = testing::raisedBy(action);
+    EXPECT_TRUE(!error || !error->description().isEmpty());
+    return error ? error->number() : 0;
 }
 
 QStringList folderContents(const TempQuestDir& dir)

@@ -1,6 +1,7 @@
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 int formatError(const QString& path)
 {
-    try {
-        questtable::detectFormat(path);
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
+    return testing::errorOf([&] { questtable::detectFormat(path); });
 }
 
 } // namespace
