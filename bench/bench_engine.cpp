@@ -1,6 +1,7 @@
 // The store and the script interpreter: opening a quest, reaching a room by number, and running
 // long scripts.
 #include "benchquest.h"
+#include "wiredgame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +26,9 @@ QuestFolder& questOf(int rooms)
     return *folder;
 }
 
-struct Player
+struct Player : testing::WiredGame<SilentView, ClassicRandom>
 {
-    SilentView view;
-    ClassicRandom random;
-    Game game{view, random};
-    Player()
-    {
-        view.onClick = [this](int n) { game.PickChoice(n); };
-        game.StartGame();
-    }
+    Player() { game.StartGame(); }
 };
 
 void BM_Open(benchmark::State& state)
@@ -99,7 +93,8 @@ BENCHMARK(BM_GoToRoom)
     ->Args({32767, 2})
     ->Args({32767, 32767})
     ->Unit(benchmark::kMicrosecond);
-// 32,767 statements is the largest script before the statement count overflows.
+// 32,767 statements is the largest script before the statement count overflows. Linear time
+// makes it about 33 x the time of 1,000; the goal is within 40 x.
 BENCHMARK(BM_RunScript)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,12 +2,12 @@
 #include "recordingview.h"
 #include "roomdisplay.h"
 #include "runtimeerror.h"
+#include "scriptgenerator.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <limits>
 #include <random>
 
@@ -327,12 +327,7 @@ QString generatedScript(std::mt19937& random)
                                       "\"% 4;",
                                       ",,",
                                       "rand \"a,b,c\""};
-    std::uniform_int_distribution<int> length(0, 14);
-    std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
-    QString script;
-    for (int i = length(random); i > 0; --i)
-        script += kPieces[piece(random)];
-    return script;
+    return virn::testing::generatedScript(random, kPieces, 14);
 }
 
 } // namespace

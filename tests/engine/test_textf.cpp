@@ -1,11 +1,11 @@
 #include "qtprinters.h"
 #include "runtimeerror.h"
+#include "scriptgenerator.h"
 #include "testhelpers.h"
 #include "textf.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <random>
 
 using namespace virn;
@@ -173,12 +173,7 @@ QString generatedScript(std::mt19937& random)
 {
     static const QString kPieces[] = {";", ";",    " ",   " ", "  ", "\"", "\"", ",",  "msg",
                                       "%", "rand", "end", "x", "7",  "ж",  "\t", ";;", " ; "};
-    std::uniform_int_distribution<int> length(0, 30);
-    std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
-    QString script;
-    for (int i = length(random); i > 0; --i)
-        script += kPieces[piece(random)];
-    return script;
+    return virn::testing::generatedScript(random, kPieces, 30);
 }
 
 } // namespace

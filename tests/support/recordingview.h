@@ -3,6 +3,7 @@
 #include "game.h"
 #include "playerview.h"
 #include "randomsource.h"
+#include "wiredgame.h"
 
 #include <QStringList>
 
@@ -128,16 +129,6 @@ public:
 };
 
 /// A game wired to a recording view and scripted draws, as the main window wires it.
-struct GameFixture
-{
-    RecordingView view;
-    ScriptedRandom random;
-    Game game{view, random};
-
-    GameFixture()
-    {
-        view.onClick = [this](int n) { game.PickChoice(n); };
-    }
-};
+using GameFixture = WiredGame<RecordingView, ScriptedRandom>;
 
 } // namespace virn::testing
