@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev libsqlitecpp-dev
     mdbtools-dev libglib2.0-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy git
     fonts-dejavu-core
     "$@"
 )

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up and runs every test: installs what is missing, builds with warnings as errors, runs
-# the tests through ctest, then again in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs each fuzz target for a short, bounded time.
+# Sets up and runs every test: installs what is missing, checks the formatting, builds with
+# warnings as errors, runs clang-tidy over the sources, runs the tests through ctest, then
+# again in a build with AddressSanitizer and UndefinedBehaviorSanitizer, then runs each fuzz
+# target for a short, bounded time. The last line counts the tests that ctest ran.
+# VIRN_TIDY=0 leaves out clang-tidy; VIRN_FUZZ_SECONDS sets the fuzzing time per target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -9,26 +11,56 @@ jobs=$(nproc)
 
 scripts/deps.sh
 
+echo "== formatting =="
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== build and test =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
+
+if [ "${VIRN_TIDY:-1}" != 0 ]; then
+    echo "== clang-tidy =="
+    # The sources of the plain build, without the files that moc and uic generate.
+    run-clang-tidy-14 -quiet -j"$jobs" -p build \
+        -header-filter="^$root/(engine|player|editor|tests|bench|fuzz|examples)/" \
+        "^$root/(engine|player|editor|tests|bench|fuzz|examples)/.*\.cpp$" > build/clang-tidy.log 2>&1 ||
+        { grep -E 'warning:|error:' -A3 build/clang-tidy.log || tail -n 40 build/clang-tidy.log; exit 1; }
+fi
+
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir build --output-on-failure -j"$jobs" | tee "$log"
-plain=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
+passed=0
+failed=0
+# Adds up what one ctest run reports in its last line, "N% tests passed, F tests failed out of T".
+count() {
+    local line total bad
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+    if [ -z "$line" ]; then
+        failed=$((failed + 1)) # ctest itself failed before it ran anything
+        return
+    fi
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$line")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<< "$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+}
+
+status=0
+ctest --test-dir build --output-on-failure -j"$jobs" | tee "$log" || status=1
+count
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_SANITIZE=ON -DVIRN_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$log"
-sanitized=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$log" || status=1
+count
 
 echo "== fuzz (short run) =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVIRN_BUILD_FUZZ=ON -DVIRN_BUILD_TESTS=OFF -DVIRN_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzz_all
-"$root/fuzz/run.sh" "$root/build-fuzz" "${VIRN_FUZZ_SECONDS:-60}"
+"$root/fuzz/run.sh" "$root/build-fuzz" "${VIRN_FUZZ_SECONDS:-60}" || status=1
 
-echo "== summary: $plain tests, then $sanitized under the sanitizers, and every fuzz target clean =="
-echo "tests: $((plain + sanitized)) passed, 0 failed"
+echo "tests: $passed passed, $failed failed"
+exit $status

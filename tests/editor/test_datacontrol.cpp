@@ -262,8 +262,8 @@ TEST(DataControl, CloseWritesWhatIsPendingOrTellsTheAuthorItCouldNot)
 TEST(DataControl, TellsTheAuthorOnceThatAnOlderFileWasConverted)
 {
     TempQuestDir dir;
-    ASSERT_TRUE(QFile::copy(virn::testing::fixtureDir() + "/legacy/legacy-jet4.mdb",
-                            dir.filePath()));
+    ASSERT_TRUE(
+        QFile::copy(virn::testing::fixtureDir() + "/legacy/legacy-jet4.mdb", dir.filePath()));
     QFile::setPermissions(dir.filePath(), QFile::ReadOwner | QFile::WriteOwner);
     BoundBar bar;
     MessageLog messages;

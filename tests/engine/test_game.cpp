@@ -41,12 +41,13 @@ TEST(Game, FirstDisplayOfTheDemoQuest)
     QFile::copy(QStringLiteral(VIRN_DEMO_QUEST), dir.filePath());
     GameFixture f;
     f.game.StartGame();
-    EXPECT_EQ(f.view.calls,
-              QStringList({"SetStory(Ночь. Вы стоите на пустой дороге.\r\nВпереди серый дом, в его "
-                           "окнах горит жёлтый свет. У крыльца стоит красная машина.)",
-                           "SetTitle(Virn 1.0-Ночная дорога)", "SetChoiceCaption(1:Подойти к дому)",
-                           "SetChoiceCaption(2:Осмотреть машину)",
-                           "SetChoiceCaption(3:Пойти в лес)", "SetChoiceVisible(4:false)"}));
+    const QString story = "Ночь. Вы стоите на пустой дороге.\r\nВпереди серый дом, в его окнах "
+                          "горит жёлтый свет. У крыльца стоит красная машина.";
+    EXPECT_EQ(
+        f.view.calls,
+        QStringList({"SetStory(" + story + ")", "SetTitle(Virn 1.0-Ночная дорога)",
+                     "SetChoiceCaption(1:Подойти к дому)", "SetChoiceCaption(2:Осмотреть машину)",
+                     "SetChoiceCaption(3:Пойти в лес)", "SetChoiceVisible(4:false)"}));
     EXPECT_EQ(f.view.caption(4), "Вопрос4") << "a hidden choice keeps its initial caption";
     EXPECT_EQ(f.view.action, "") << "the first display leaves the action box alone";
     EXPECT_EQ(f.view.selected, 0);
