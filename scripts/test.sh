@@ -10,7 +10,8 @@ jobs=$(nproc)
 scripts/deps.sh
 
 echo "== build and test =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
+    -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -18,14 +19,15 @@ ctest --test-dir build --output-on-failure -j"$jobs" | tee "$log"
 plain=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_SANITIZE=ON -DVIRN_BUILD_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_WERROR=ON \
+    -DVIRN_SANITIZE=ON -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$log"
 sanitized=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
 
 echo "== fuzz (short run) =="
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
     -DVIRN_BUILD_FUZZ=ON -DVIRN_BUILD_TESTS=OFF -DVIRN_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzz_all
 "$root/fuzz/run.sh" "$root/build-fuzz" "${VIRN_FUZZ_SECONDS:-60}"
