@@ -20,6 +20,7 @@ play=(
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
+    desktop-file-utils appstream man-db imagemagick librsvg2-bin
 )
 package=(
     dpkg-dev debhelper lintian appstream desktop-file-utils
