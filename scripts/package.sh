@@ -24,7 +24,7 @@ rm -rf "$out/src"
 deb=$(ls "$out"/virn_*.deb)
 lintian --fail-on error --info "$out"/*.changes | tee "$out/lintian.txt"
 contents=$(dpkg-deb -c "$deb")
-for file in usr/bin/virn usr/bin/Virnedit usr/share/applications/virn.desktop \
+for file in usr/games/virn usr/games/Virnedit usr/share/applications/virn.desktop \
     usr/share/applications/Virnedit.desktop usr/share/metainfo/org.virn.Virn.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/virn.svg usr/share/icons/hicolor/16x16/apps/Virnedit.png \
     usr/share/man/ru/man6/virn.6.gz usr/share/virn/quests/demo/data.mdb \
