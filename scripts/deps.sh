@@ -26,7 +26,7 @@ package=(
     dpkg-dev debhelper lintian appstream desktop-file-utils
 )
 
-profile=test
+profile="test"
 case "${1:-}" in
     build | play | test | package)
         profile=$1
