@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 
 #include <cstdio>
 #include <functional>
@@ -21,13 +20,9 @@ QImage imageAtSize(const std::function<QImage(int)>& picture, int size)
     QImage art = picture(size < 32 ? 16 : 32).convertToFormat(QImage::Format_ARGB32);
     if (size > 32)
         art = art.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (art.width() == size)
-        return art;
-    QImage square(size, size, QImage::Format_ARGB32);
-    square.fill(Qt::transparent);
-    QPainter painter(&square);
-    painter.drawImage((size - art.width()) / 2, (size - art.height()) / 2, art);
-    return square;
+    // Outside the picture copy() fills with 0, transparent in this format.
+    const int margin = (size - art.width()) / 2;
+    return art.copy(-margin, -margin, size, size);
 }
 
 // One rectangle per run of equal pixels in a row; transparent pixels are left out.
