@@ -1,18 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Virn needs, when any is missing.
-# Usage: scripts/deps.sh [extra-package ...]
+# Installs the Debian packages that a profile needs, when any is missing.
+# Usage: scripts/deps.sh [build|play|test|package] [extra-package ...]
+#   build    building the programs (the package's Build-Depends)
+#   play     build, and what the programs need to run
+#   test     play, and the tools of the test command and CI (the default)
+#   package  build, and the tools that make and check the Debian package
 set -euo pipefail
 
-packages=(
+build=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libsqlitecpp-dev
     mdbtools-dev libglib2.0-dev
+    libgraphviz-dev libyaml-cpp-dev
+)
+play=(
+    fonts-dejavu-core fonts-liberation2
+)
+test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy git
-    fonts-dejavu-core
-    "$@"
+    desktop-file-utils appstream man-db imagemagick librsvg2-bin
 )
+package=(
+    dpkg-dev debhelper lintian appstream desktop-file-utils
+)
+
+profile="test"
+case "${1:-}" in
+    build | play | test | package)
+        profile=$1
+        shift
+        ;;
+esac
+case "$profile" in
+    build) packages=("${build[@]}") ;;
+    play) packages=("${build[@]}" "${play[@]}") ;;
+    test) packages=("${build[@]}" "${play[@]}" "${test[@]}") ;;
+    package) packages=("${build[@]}" "${package[@]}") ;;
+esac
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

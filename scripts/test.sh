@@ -15,7 +15,8 @@ echo "== formatting =="
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "== build and test =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
+    -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
 
 if [ "${VIRN_TIDY:-1}" != 0 ]; then
@@ -50,14 +51,15 @@ ctest --test-dir build --output-on-failure -j"$jobs" | tee "$log" || status=1
 count
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_SANITIZE=ON -DVIRN_BUILD_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_WERROR=ON \
+    -DVIRN_SANITIZE=ON -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$log" || status=1
 count
 
 echo "== fuzz (short run) =="
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
     -DVIRN_BUILD_FUZZ=ON -DVIRN_BUILD_TESTS=OFF -DVIRN_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target fuzz_all
 "$root/fuzz/run.sh" "$root/build-fuzz" "${VIRN_FUZZ_SECONDS:-60}" || status=1
