@@ -318,23 +318,27 @@ Finding roomFinding(const Room& room, const QString& code, Severity severity, co
 
 void checkFields(const Room& room, std::vector<Finding>& findings)
 {
-    const QString nullRead = QStringLiteral(" пусто (NULL), а игрок читает его как текст; когда "
-                                            "комната будет показана, ") +
-                             fatalEnd(err::invalidUseOfNull());
+    static const QString nullRead =
+        QStringLiteral(" пусто (NULL), а игрок читает его как текст; когда комната будет "
+                       "показана, ") +
+        fatalEnd(err::invalidUseOfNull());
     if (!room.hist)
         findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
                                        QStringLiteral("hist"), {},
                                        QStringLiteral("поле hist") + nullRead));
     for (int n = 1; n <= 4; ++n) {
         const NullableText& caption = room.captions[static_cast<size_t>(n - 1)];
-        const QString field = QStringLiteral("q%1").arg(n);
+        static const std::array<QString, 4> fields = {QStringLiteral("q1"), QStringLiteral("q2"),
+                                                      QStringLiteral("q3"), QStringLiteral("q4")};
+        const QString& field = fields[size_t(n - 1)];
         if (!caption) {
             findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error, field, {},
                                            QStringLiteral("поле ") + field + nullRead));
             continue;
         }
         if (*caption != questtable::kNoChoice &&
-            trimSpaces(*caption).toLower() == questtable::kNoChoice) {
+            QStringView(*caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) ==
+                0) {
             findings.push_back(roomFinding(
                 room, QStringLiteral("V015"), Severity::Warning, field, *caption,
                 quoted(*caption) +

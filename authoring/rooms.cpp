@@ -6,8 +6,15 @@
 #include "questtable.h"
 #include "roomgraph.h"
 #include "runtimeerror.h"
+#include "sqliterowsource.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace virn::authoring {
 
@@ -55,6 +62,67 @@ Quest readOpenStore(QuestStore& store, const QString& fileName)
     return quest;
 }
 
+// The fields of every room of a file in our own format, read in one pass inside one read
+// transaction, in the room order of the engine's own row source. The store reads a field at a
+// time, each in a transaction of its own, which is far too slow for a whole large quest.
+// Gives nothing when the file does not read this way; the store then reads it and reports.
+std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileName)
+{
+    try {
+        QElapsedTimer t;
+        t.start();
+        SqliteRowSource source(path, questtable::kTableName);
+        const std::vector<qint64> keys = source.rowKeys();
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        db.exec("PRAGMA mmap_size = 268435456");
+        QStringList columns;
+        for (const QString& name : questtable::fieldNames())
+            columns << QLatin1Char('"') + name + QLatin1Char('"');
+        SQLite::Statement rows(db, ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM \"" +
+                                    questtable::kTableName + "\" ORDER BY rowid")
+                                       .toStdString());
+        // The marker "non" fills most choice fields: one shared copy serves them all.
+        const QString noChoice = questtable::kNoChoice;
+        const auto text = [&rows, &noChoice](int column) -> NullableText {
+            const SQLite::Column value = rows.getColumn(column);
+            if (value.isNull())
+                return std::nullopt;
+            const auto* bytes = static_cast<const char*>(value.getBlob());
+            const int size = value.getBytes();
+            if (size == 3 && std::memcmp(bytes, "non", 3) == 0)
+                return noChoice;
+            return QString::fromUtf8(bytes, size);
+        };
+        Quest quest;
+        quest.fileName = fileName;
+        quest.rooms.reserve(keys.size());
+        // Columns: rowid, then ID, capt, hist, q1..q4, d1..d4, thing, dthing. The rows must
+        // come in the engine's order, key for key.
+        while (rows.executeStep()) {
+            if (quest.rooms.size() >= keys.size() ||
+                rows.getColumn(0).getInt64() != keys[quest.rooms.size()])
+                return std::nullopt;
+            Room& room = quest.rooms.emplace_back();
+            room.number = quest.roomCount();
+            room.id = text(1);
+            room.capt = text(2);
+            // The story itself is never needed here, only whether it is null.
+            room.hist = rows.getColumn(3).isNull() ? NullableText() : NullableText(QString());
+            for (int n = 0; n < 4; ++n) {
+                room.captions[size_t(n)] = text(4 + n);
+                room.scripts[size_t(n)] = text(8 + n);
+            }
+            room.thing = text(12);
+            room.dthing = text(13);
+        }
+        if (quest.rooms.size() != keys.size())
+            return std::nullopt;
+        return quest;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool Room::offers(int n) const
@@ -75,20 +143,29 @@ QString Room::title() const
 
 QString scriptField(int source)
 {
-    return source == 0 ? QStringLiteral("dthing") : QStringLiteral("d%1").arg(source);
+    static const std::array<QString, 5> names = {QStringLiteral("dthing"), QStringLiteral("d1"),
+                                                 QStringLiteral("d2"), QStringLiteral("d3"),
+                                                 QStringLiteral("d4")};
+    return names.at(static_cast<size_t>(source));
 }
 
 Quest readQuest(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QuestStore store;
+    const auto attempt = [&](const QString& connection) {
+        store.Open(connectionTo(connection, absolute));
+        if (!store.Eof() && questtable::detectFormat(absolute) == questtable::FileFormat::Sqlite) {
+            if (auto whole = readSqliteQuest(absolute, path))
+                return std::move(*whole);
+        }
+        return readOpenStore(store, path);
+    };
     Quest quest;
     try {
-        store.Open(connectionTo(QuestStore::kConnection40, absolute));
-        quest = readOpenStore(store, path);
+        quest = attempt(QuestStore::kConnection40);
     } catch (const RuntimeError&) {
-        store.Open(connectionTo(QuestStore::kConnection351, absolute));
-        quest = readOpenStore(store, path);
+        quest = attempt(QuestStore::kConnection351);
     }
     store.Close();
     return quest;

@@ -15,7 +15,7 @@ struct Room
     int number = 0; ///< its position in room order, from 1
     NullableText id;
     NullableText capt;
-    NullableText hist;
+    NullableText hist;                    ///< may be left empty when read: only a null matters
     std::array<NullableText, 4> captions; ///< q1 to q4
     std::array<NullableText, 4> scripts;  ///< d1 to d4
     NullableText thing;
