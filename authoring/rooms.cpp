@@ -69,8 +69,6 @@ Quest readOpenStore(QuestStore& store, const QString& fileName)
 std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileName)
 {
     try {
-        QElapsedTimer t;
-        t.start();
         SqliteRowSource source(path, questtable::kTableName);
         const std::vector<qint64> keys = source.rowKeys();
         SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
