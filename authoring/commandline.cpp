@@ -3,6 +3,8 @@
 #include "questtable.h"
 #include "runtimeerror.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace virn::authoring {
@@ -85,6 +87,13 @@ std::optional<Quest> openQuest(const QString& path)
     // The file name goes into a connection text, whose parts a semicolon separates.
     if (path.contains(QLatin1Char(';'))) {
         printError(QStringLiteral("virnquest: %1: имя файла не может содержать «;»").arg(path));
+        return std::nullopt;
+    }
+    // A pipe or a device would hold the reader until something writes to it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        printError(
+            QStringLiteral("virnquest: %1: это не файл квеста, а канал или устройство").arg(path));
         return std::nullopt;
     }
     try {

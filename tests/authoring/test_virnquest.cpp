@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using virn::testing::insertRooms;
@@ -125,17 +127,22 @@ TEST_F(Program, FileThatIsNoQuestEndsWithStatus2)
     EXPECT_TRUE(run.out.isEmpty());
 }
 
-TEST_F(Program, UnreadableFolderEndsWithStatus2)
+TEST_F(Program, PipeNamedLikeTheQuestEndsWithStatus2AtOnce)
 {
-    // A real folder without the read right: the file in it cannot be opened.
-    brokenQuest();
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const ProgramRun run = virnquest({"check", dir.filePath()}, QStringLiteral("/"));
-    QFile::setPermissions(dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
+    // A real FIFO: opening it for reading would wait for a writer forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath()).constData(), 0600), 0);
+    const ProgramRun run = virnquest({"check"}, dir.path());
     EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("это не файл квеста"))) << run.err.toStdString();
+}
+
+TEST_F(Program, FolderNamedLikeTheQuestEndsWithStatus2)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data.mdb")));
+    const ProgramRun run = virnquest({"rooms"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Ошибка выполнения '3343'")))
+        << run.err.toStdString();
 }
 
 struct UsageCase
