@@ -1,26 +1,12 @@
 #include "interpreter.h"
 
+#include "command.h"
 #include "numbertext.h"
 #include "runtimeerror.h"
 
 #include <limits>
 
 namespace virn {
-
-namespace {
-
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 Interpreter::Interpreter(QuestStore& store, PlayerView& view, RoomDisplay& display,
                          RandomSource& random)
@@ -52,8 +38,7 @@ void Interpreter::RunScript(const QString& script)
 
 void Interpreter::reportStatementError(const RuntimeError& error, bool& keepGoing)
 {
-    m_view.ShowMessage(QStringLiteral("Произошла ошибка :") + error.description() +
-                       QStringLiteral(" проверьте значение передаваемое функции"));
+    m_view.ShowMessage(statementErrorMessage(error.description()));
     keepGoing = false;
 }
 
@@ -61,44 +46,43 @@ void Interpreter::RunStatement(StatementParts& parts, bool& keepGoing)
 {
     parts[0] = trimSpaces(parts[0]);
     parts[1] = trimSpaces(parts[1]);
-    const QString command = parts[0].toLower();
+    const Command command = commandOf(parts[0]);
     const QString& argument = parts[1];
 
-    if (command == u"%") {
+    if (command == Command::GoTo) {
         try {
             m_display.GoToRoom(textToInteger(argument));
             keepGoing = true;
         } catch (const RuntimeError& error) {
             reportStatementError(error, keepGoing);
         }
-    } else if (command == u"msg") {
+    } else if (command == Command::Message) {
         m_view.ShowMessage(argument);
         keepGoing = true;
-    } else if (command == u"rndm") {
+    } else if (command == Command::RandomRoom) {
         try {
             const qint16 x = textToInteger(argument);
             m_store.MoveFirst();
             m_random.Reseed();
             const float r = m_random.Draw(x);
-            // r rounded half to even: 0 up to 0.5, 1 above.
-            m_store.Move(r > 0.5f ? 1 : 0);
+            m_store.Move(randomRoomStep(r));
             m_display.ShowRoom();
             keepGoing = true;
         } catch (const RuntimeError& error) {
             reportStatementError(error, keepGoing);
         }
-    } else if (command == u"rand") {
+    } else if (command == Command::RandomBranch) {
         const Alternatives alternatives = SplitAlternatives(argument);
         m_random.Reseed();
         const float r = m_random.Draw(1);
-        if (r <= 0.5f) {
+        if (takesFirstAlternative(r)) {
             RunScript(alternatives[0]);
         } else {
             RunScript(alternatives[1]);
             m_display.ShowRoom();
         }
         keepGoing = true;
-    } else if (command == u"end") {
+    } else if (command == Command::End) {
         try {
             m_display.GoToRoom(textToInteger(argument));
             m_view.SetGoEnabled(false);
@@ -111,8 +95,7 @@ void Interpreter::RunStatement(StatementParts& parts, bool& keepGoing)
             reportStatementError(error, keepGoing);
         }
     } else {
-        m_view.ShowMessage(QStringLiteral("Комманда ") + parts[0] +
-                           QStringLiteral(" неверна! Проверьте базу данных"));
+        m_view.ShowMessage(unrecognisedCommandMessage(parts[0]));
         keepGoing = false;
     }
 }

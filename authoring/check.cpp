@@ -1,0 +1,141 @@
+#include "check.h"
+
+#include "commandline.h"
+#include "commands.h"
+#include "roomgraph.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace virn::authoring {
+
+std::vector<Finding> checkQuest(const Quest& quest)
+{
+    return buildGraph(quest).findings;
+}
+
+QString severityText(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("ошибка");
+    case Severity::Warning:
+        return QStringLiteral("предупреждение");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("замечание");
+}
+
+namespace {
+
+QString severityKey(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("error");
+    case Severity::Warning:
+        return QStringLiteral("warning");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}
+
+int countOf(const std::vector<Finding>& findings, Severity severity)
+{
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
+        return f.severity == severity;
+    }));
+}
+
+} // namespace
+
+QString findingLine(const Quest& quest, const Finding& finding)
+{
+    QString line = quest.fileName + QStringLiteral(": ");
+    if (finding.room > 0) {
+        line += QStringLiteral("комната %1 (ID %2)")
+                    .arg(finding.room)
+                    .arg(quest.room(finding.room).idText());
+        if (!finding.field.isEmpty())
+            line += QStringLiteral(", ") + finding.field;
+        if (finding.statement > 0)
+            line += QStringLiteral(", оператор %1").arg(finding.statement);
+        line += QStringLiteral(": ");
+    }
+    return line + severityText(finding.severity) + u' ' + finding.code + QStringLiteral(": ") +
+           finding.message;
+}
+
+QByteArray findingsJson(const Quest& quest, const std::vector<Finding>& findings)
+{
+    QJsonArray list;
+    for (const Finding& finding : findings) {
+        QJsonObject item{{QStringLiteral("code"), finding.code},
+                         {QStringLiteral("severity"), severityKey(finding.severity)},
+                         {QStringLiteral("severityText"), severityText(finding.severity)},
+                         {QStringLiteral("message"), finding.message},
+                         {QStringLiteral("line"), findingLine(quest, finding)}};
+        if (finding.room > 0) {
+            item.insert(QStringLiteral("room"), finding.room);
+            const Room& room = quest.room(finding.room);
+            item.insert(QStringLiteral("id"), room.id ? QJsonValue(*room.id) : QJsonValue());
+        }
+        if (!finding.field.isEmpty())
+            item.insert(QStringLiteral("field"), finding.field);
+        if (finding.statement > 0)
+            item.insert(QStringLiteral("statement"), finding.statement);
+        if (!finding.text.isEmpty())
+            item.insert(QStringLiteral("text"), finding.text);
+        list.append(item);
+    }
+    const QJsonObject document{{QStringLiteral("file"), quest.fileName},
+                               {QStringLiteral("rooms"), quest.roomCount()},
+                               {QStringLiteral("errors"), countOf(findings, Severity::Error)},
+                               {QStringLiteral("warnings"), countOf(findings, Severity::Warning)},
+                               {QStringLiteral("notes"), countOf(findings, Severity::Note)},
+                               {QStringLiteral("findings"), list}};
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+int runCheck(const QStringList& arguments)
+{
+    const QString command = QStringLiteral("check");
+    QCommandLineParser parser;
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("Вид вывода: text (по умолчанию) или json."),
+                                    QStringLiteral("ВИД"), QStringLiteral("text"));
+    if (const auto stop = parseCommandLine(
+            parser, {format}, arguments, command,
+            QStringLiteral("Проверяет квест так, как его выполнит игрок: сценарии, поля, "
+                           "связи комнат. Статус 0 — ошибок нет, 1 — найдены ошибки.")))
+        return *stop;
+    const QString kind = parser.value(format);
+    if (kind != u"text" && kind != u"json")
+        return usageError(
+            command, QStringLiteral("вид вывода «%1» неизвестен: нужен text или json").arg(kind));
+    const auto quest = openQuest(questPath(parser));
+    if (!quest)
+        return kExitUsage;
+
+    const std::vector<Finding> findings = checkQuest(*quest);
+    if (kind == u"json") {
+        std::fputs(findingsJson(*quest, findings).constData(), stdout);
+    } else {
+        for (const Finding& finding : findings)
+            printOut(findingLine(*quest, finding));
+        printOut(QStringLiteral("%1: комнат: %2, ошибок: %3, предупреждений: %4, замечаний: %5")
+                     .arg(quest->fileName)
+                     .arg(quest->roomCount())
+                     .arg(countOf(findings, Severity::Error))
+                     .arg(countOf(findings, Severity::Warning))
+                     .arg(countOf(findings, Severity::Note)));
+    }
+    return countOf(findings, Severity::Error) > 0 ? kExitFindings : kExitOk;
+}
+
+} // namespace virn::authoring

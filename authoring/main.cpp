@@ -1,0 +1,69 @@
+#include "commandline.h"
+#include "commands.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+using namespace virn::authoring;
+
+namespace {
+
+struct CommandEntry
+{
+    const char* name;
+    int (*run)(const QStringList&);
+    const char* summary;
+};
+
+const std::array<CommandEntry, 3> kCommands = {{
+    {"check", runCheck, "проверить квест так, как его выполнит игрок"},
+    {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},
+    {"map", runMap, "нарисовать карту квеста (SVG или DOT)"},
+}};
+
+void printUsage()
+{
+    QString text = QStringLiteral("Использование: virnquest КОМАНДА [параметры] [ФАЙЛ]\n"
+                                  "Инструменты автора квестов Virn. ФАЙЛ — квест (по умолчанию "
+                                  "data.mdb в рабочей папке).\n\nКоманды:\n");
+    for (const CommandEntry& entry : kCommands)
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromUtf8(entry.name), -8)
+                    .arg(QString::fromUtf8(entry.summary));
+    text += QStringLiteral("\nСправка по команде: virnquest КОМАНДА --help\n"
+                           "  -h, --help     показать эту справку\n"
+                           "  -v, --version  показать версию");
+    printOut(text);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("virnquest"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VIRN_VERSION));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        printError(QStringLiteral("virnquest: не указана команда"));
+        printError(QStringLiteral("Справка: virnquest --help"));
+        return kExitUsage;
+    }
+    const QString command = arguments.at(1);
+    if (command == u"-h" || command == u"--help") {
+        printUsage();
+        return kExitOk;
+    }
+    if (command == u"-v" || command == u"--version") {
+        printOut(QStringLiteral("virnquest ") + QCoreApplication::applicationVersion());
+        return kExitOk;
+    }
+    for (const CommandEntry& entry : kCommands) {
+        if (command == QString::fromUtf8(entry.name))
+            return entry.run(QStringList{arguments.at(0)} + arguments.mid(2));
+    }
+    printError(QStringLiteral("virnquest: неизвестная команда «%1»").arg(command));
+    printError(QStringLiteral("Справка: virnquest --help"));
+    return kExitUsage;
+}

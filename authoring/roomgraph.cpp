@@ -1,0 +1,607 @@
+#include "roomgraph.h"
+
+#include "command.h"
+#include "numbertext.h"
+#include "questtable.h"
+#include "randomsource.h"
+#include "runtimeerror.h"
+#include "textf.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace virn::authoring {
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+QString fatalEnd(const RuntimeError& error)
+{
+    return QStringLiteral("игрок завершится с ошибкой выполнения %1 («%2»)")
+        .arg(error.number())
+        .arg(error.description());
+}
+
+QString roomsInQuest(int count)
+{
+    const int tens = count % 100;
+    const int ones = count % 10;
+    QString word = QStringLiteral("комнат");
+    if (ones == 1 && tens != 11)
+        word = QStringLiteral("комната");
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        word = QStringLiteral("комнаты");
+    return QStringLiteral("%1 %2").arg(count).arg(word);
+}
+
+// The statements of one script run over a set of cursor states, as RunScript takes them: the
+// stops of a script (empty statement, unrecognised command, failed statement) do not depend on
+// where the cursor stands, so one pass serves every state.
+class ScriptRun
+{
+public:
+    ScriptRun(int roomCount, std::vector<Finding>& findings)
+        : m_roomCount(roomCount), m_findings(findings)
+    {}
+
+    // Returns the states after the script; none when the player ends with a run-time error.
+    std::vector<Outcome> run(const QString& script, std::vector<Outcome> states, Way moveWay,
+                             int outerStatement, const QString& context);
+
+    bool runsNothing = false;
+
+private:
+    void add(const QString& code, Severity severity, int statement, const QString& text,
+             const QString& message)
+    {
+        m_findings.push_back({code, severity, 0, {}, statement, text, message});
+    }
+    static bool anyStatementFrom(const QString& script, int from, int count);
+    static void moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends);
+
+    int m_roomCount;
+    std::vector<Finding>& m_findings;
+};
+
+bool ScriptRun::anyStatementFrom(const QString& script, int from, int count)
+{
+    for (int i = from; i < count; ++i) {
+        if (!ParseStatement(static_cast<qint16>(i), script)[0].isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void ScriptRun::moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends)
+{
+    for (Outcome& state : states) {
+        state.place = place;
+        state.room = room;
+        state.way = way;
+        state.ended = state.ended || ends;
+    }
+}
+
+void unique(std::vector<Outcome>& states)
+{
+    std::vector<Outcome> distinct;
+    for (const Outcome& state : states) {
+        if (std::find(distinct.begin(), distinct.end(), state) == distinct.end())
+            distinct.push_back(state);
+    }
+    states = std::move(distinct);
+}
+
+std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> states, Way moveWay,
+                                    int outerStatement, const QString& context)
+{
+    const bool nested = outerStatement > 0;
+    qint16 separators = 0;
+    try {
+        separators = CountSeparators(script);
+        // The number of statements is a 16-bit value too, as RunScript counts it.
+        if (separators == std::numeric_limits<qint16>::max())
+            throw err::overflow();
+    } catch (const RuntimeError& error) {
+        add(QStringLiteral("V009"), Severity::Error, nested ? outerStatement : 0, {},
+            context + QStringLiteral("в сценарии 32767 или больше точек с запятой; ") +
+                fatalEnd(error) + QStringLiteral(", не выполнив ни одного оператора"));
+        return {};
+    }
+    const int count = separators + 1;
+    for (int i = 0; i < count; ++i) {
+        const int number = nested ? outerStatement : i + 1;
+        const StatementParts parts = ParseStatement(static_cast<qint16>(i), script);
+        if (parts[0].isEmpty()) {
+            if (i == 0 && !nested)
+                runsNothing = true;
+            if (anyStatementFrom(script, i + 1, count)) {
+                add(QStringLiteral("V011"), Severity::Warning, number, {},
+                    context + QStringLiteral("оператор %1 пуст, и на нём сценарий заканчивается; "
+                                             "операторы после него никогда не выполнятся")
+                                  .arg(i + 1));
+            }
+            return states;
+        }
+        const QString command = trimSpaces(parts[0]);
+        const QString argument = trimSpaces(parts[1]);
+        const QString text = argument.isEmpty() ? command : command + u' ' + argument;
+        bool stops = false;
+        QString stopReason;
+        switch (commandOf(command)) {
+        case Command::GoTo:
+        case Command::End: {
+            const bool ends = commandOf(command) == Command::End;
+            qint16 n = 0;
+            try {
+                n = textToInteger(argument);
+            } catch (const RuntimeError& error) {
+                const bool range = error.number() == err::kOverflow;
+                add(range ? QStringLiteral("V005") : QStringLiteral("V004"), Severity::Error,
+                    number, text,
+                    context + quoted(text) + QStringLiteral(": ") +
+                        (range ? QStringLiteral("номер комнаты вне диапазона от -32768 до 32767")
+                               : quoted(argument) + QStringLiteral(" — не номер комнаты")) +
+                        QStringLiteral("; игрок покажет сообщение ") +
+                        quoted(statementErrorMessage(error.description())) +
+                        QStringLiteral(" и остановит сценарий"));
+                stops = true;
+                stopReason = quoted(text);
+                break;
+            }
+            if (n <= 0) {
+                add(QStringLiteral("V006"), Severity::Error, number, text,
+                    context + quoted(text) +
+                        QStringLiteral(" ведёт в комнату %1, а комнаты "
+                                       "нумеруются с 1; игрок покажет "
+                                       "сообщение ")
+                            .arg(n) +
+                        quoted(statementErrorMessage(err::noCurrentRecord().description())) +
+                        QStringLiteral(", остановит сценарий, и «Идти» перестанет действовать "
+                                       "до новой игры"));
+                moveAll(states, Place::BeforeFirst, 0, moveWay, false);
+                stops = true;
+                stopReason = quoted(text);
+            } else if (n > m_roomCount) {
+                add(QStringLiteral("V003"), Severity::Error, number, text,
+                    context + quoted(text) +
+                        QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
+                                       "месте, и ")
+                            .arg(n)
+                            .arg(roomsInQuest(m_roomCount)) +
+                        (ends ? QStringLiteral("игра закончится в прежней комнате")
+                              : QStringLiteral("«Идти» перестанет действовать до новой игры")));
+                moveAll(states, Place::AfterLast, 0, moveWay, ends);
+            } else {
+                moveAll(states, Place::Room, n, moveWay, ends);
+            }
+            break;
+        }
+        case Command::Message:
+            break;
+        case Command::RandomRoom: {
+            qint16 x = 0;
+            try {
+                x = textToInteger(argument);
+            } catch (const RuntimeError& error) {
+                add(error.number() == err::kOverflow ? QStringLiteral("V005")
+                                                     : QStringLiteral("V004"),
+                    Severity::Error, number, text,
+                    context + quoted(text) + QStringLiteral(": ") + quoted(argument) +
+                        QStringLiteral(" не читается как число 16 бит; игрок покажет сообщение ") +
+                        quoted(statementErrorMessage(error.description())) +
+                        QStringLiteral(" и остановит сценарий"));
+                stops = true;
+                stopReason = quoted(text);
+                break;
+            }
+            std::vector<int> targets;
+            if (x < 0) {
+                // A negative argument fixes the draw, whatever the seed.
+                ClassicRandom random;
+                targets.push_back(1 + randomRoomStep(random.Draw(x)));
+            } else {
+                targets = {1, 2};
+            }
+            if (x < 0 || x > 2) {
+                add(QStringLiteral("V019"), Severity::Note, number, text,
+                    context + quoted(text) +
+                        (x < 0 ? QStringLiteral(" всегда ведёт в комнату %1: отрицательное "
+                                                "число задаёт выбор заранее")
+                                     .arg(targets.front())
+                               : QStringLiteral(" ведёт в комнату 1 или 2: число не задаёт "
+                                                "ни число комнат, ни номер")));
+            }
+            std::vector<Outcome> next;
+            for (const int target : targets) {
+                std::vector<Outcome> moved = states;
+                if (target > m_roomCount) {
+                    add(QStringLiteral("V003"), Severity::Error, number, text,
+                        context + quoted(text) +
+                            QStringLiteral(" может вести в комнату %1, а в квесте %2; игрок "
+                                           "останется на месте, и «Идти» перестанет "
+                                           "действовать до новой игры")
+                                .arg(target)
+                                .arg(roomsInQuest(m_roomCount)));
+                    moveAll(moved, Place::AfterLast, 0, Way::RandomRoom, false);
+                } else {
+                    moveAll(moved, Place::Room, target, Way::RandomRoom, false);
+                }
+                next.insert(next.end(), moved.begin(), moved.end());
+            }
+            states = std::move(next);
+            break;
+        }
+        case Command::RandomBranch: {
+            Alternatives alternatives;
+            try {
+                alternatives = SplitAlternatives(argument);
+            } catch (const RuntimeError& error) {
+                add(QStringLiteral("V008"), Severity::Error, number, text,
+                    context + quoted(text) + QStringLiteral(": у «rand» больше двух вариантов; ") +
+                        fatalEnd(error));
+                return {};
+            }
+            if (!argument.contains(u',')) {
+                add(QStringLiteral("V017"), Severity::Warning, number, text,
+                    context + quoted(text) +
+                        QStringLiteral(": у «rand» нет запятой и второго варианта; в половине "
+                                       "случаев не выполнится ничего, и комната будет показана "
+                                       "заново"));
+            }
+            std::vector<Outcome> first = run(alternatives[0], states, Way::FirstAlternative, number,
+                                             context + QStringLiteral("в первом варианте ") +
+                                                 quoted(text) + QStringLiteral(": "));
+            std::vector<Outcome> second =
+                run(alternatives[1], states, Way::SecondAlternative, number,
+                    context + QStringLiteral("во втором варианте ") + quoted(text) +
+                        QStringLiteral(": "));
+            // After the second alternative the room under the cursor is shown again, which
+            // fails before the first room and is caught by nobody.
+            const auto beforeFirst = std::remove_if(second.begin(), second.end(), [](auto& s) {
+                return s.place == Place::BeforeFirst;
+            });
+            if (beforeFirst != second.end()) {
+                add(QStringLiteral("V018"), Severity::Error, number, text,
+                    context + QStringLiteral("после второго варианта ") + quoted(text) +
+                        QStringLiteral(" комната показывается заново, а курсор стоит до первой "
+                                       "комнаты; ") +
+                        fatalEnd(err::noCurrentRecord()));
+                second.erase(beforeFirst, second.end());
+            }
+            states = std::move(first);
+            states.insert(states.end(), second.begin(), second.end());
+            unique(states);
+            break;
+        }
+        case Command::Unrecognised:
+            add(QStringLiteral("V007"), Severity::Error, number, text,
+                context + quoted(command) +
+                    QStringLiteral(" — неизвестная команда; игрок покажет сообщение ") +
+                    quoted(unrecognisedCommandMessage(command)) +
+                    QStringLiteral(" и остановит сценарий"));
+            stops = true;
+            stopReason = quoted(command);
+            break;
+        }
+        if (stops) {
+            if (anyStatementFrom(script, i + 1, count)) {
+                add(QStringLiteral("V012"), Severity::Warning, number, text,
+                    context + QStringLiteral("на ") + stopReason +
+                        QStringLiteral(" сценарий останавливается; операторы после него "
+                                       "никогда не выполнятся"));
+            }
+            return states;
+        }
+    }
+    return states;
+}
+
+QString choiceName(const Room& room, int source)
+{
+    if (source == 0)
+        return QStringLiteral("секретное действие ") + quoted(room.thing.value_or(QString()));
+    return QStringLiteral("выбор %1 ").arg(source) +
+           quoted(room.captions[static_cast<size_t>(source - 1)].value_or(QString()));
+}
+
+Finding roomFinding(const Room& room, const QString& code, Severity severity, const QString& field,
+                    const QString& text, const QString& message)
+{
+    return {code, severity, room.number, field, 0, text, message};
+}
+
+void checkFields(const Room& room, std::vector<Finding>& findings)
+{
+    static const QString nullRead =
+        QStringLiteral(" пусто (NULL), а игрок читает его как текст; когда комната будет "
+                       "показана, ") +
+        fatalEnd(err::invalidUseOfNull());
+    if (!room.hist)
+        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
+                                       QStringLiteral("hist"), {},
+                                       QStringLiteral("поле hist") + nullRead));
+    for (int n = 1; n <= 4; ++n) {
+        const NullableText& caption = room.captions[static_cast<size_t>(n - 1)];
+        static const std::array<QString, 4> fields = {QStringLiteral("q1"), QStringLiteral("q2"),
+                                                      QStringLiteral("q3"), QStringLiteral("q4")};
+        const QString& field = fields[size_t(n - 1)];
+        if (!caption) {
+            findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error, field, {},
+                                           QStringLiteral("поле ") + field + nullRead));
+            continue;
+        }
+        if (*caption != questtable::kNoChoice &&
+            QStringView(*caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) ==
+                0) {
+            findings.push_back(roomFinding(
+                room, QStringLiteral("V015"), Severity::Warning, field, *caption,
+                quoted(*caption) +
+                    QStringLiteral(" — не метка «non»: игрок сравнивает её точно, с регистром и "
+                                   "пробелами, и покажет выбор с этой надписью")));
+        }
+    }
+    if (!room.thing)
+        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
+                                       QStringLiteral("thing"), {},
+                                       QStringLiteral("поле thing") + nullRead));
+}
+
+// Checks the script of one action that can run and adds its findings at the room.
+ScriptReport checkScript(const Room& room, int source, bool offered, int roomCount,
+                         std::vector<Finding>& findings)
+{
+    const QString field = scriptField(source);
+    const NullableText& script =
+        source == 0 ? room.dthing : room.scripts[static_cast<size_t>(source - 1)];
+    if (!script) {
+        findings.push_back(roomFinding(
+            room, QStringLiteral("V002"), offered ? Severity::Error : Severity::Note, field, {},
+            QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL), а ") +
+                (offered ? choiceName(room, source)
+                         : QStringLiteral("скрытый выбор %1 выполняется, когда игрок вводит "
+                                          "«non»,")
+                               .arg(source)) +
+                QStringLiteral(" его запускает; после «Идти» ") +
+                fatalEnd(err::invalidUseOfNull())));
+        return {};
+    }
+    if (!offered)
+        return {};
+    ScriptReport report = analyseScript(*script, roomCount);
+    for (Finding& finding : report.findings) {
+        finding.room = room.number;
+        finding.field = field;
+        findings.push_back(std::move(finding));
+    }
+    report.findings.clear();
+    if (report.runsNothing && source > 0) {
+        findings.push_back(
+            roomFinding(room, QStringLiteral("V016"), Severity::Warning, field, *script,
+                        choiceName(room, source) +
+                            QStringLiteral(" показан, но его сценарий не выполняет ни одного "
+                                           "оператора: «Идти» ничего не сделает")));
+    }
+    return report;
+}
+
+// The first choice before choice `before` whose caption equals `text` in the player's
+// comparison of lower-cased whole texts; 0 when there is none.
+int earlierChoiceLike(const Room& room, int before, const QString& text)
+{
+    const QString wanted = text.toLower();
+    for (int m = 1; m < before && m <= 4; ++m) {
+        const NullableText& caption = room.captions[size_t(m - 1)];
+        if (caption && caption->toLower() == wanted)
+            return m;
+    }
+    return 0;
+}
+
+} // namespace
+
+ScriptReport analyseScript(const QString& script, int roomCount)
+{
+    ScriptReport report;
+    ScriptRun run(roomCount, report.findings);
+    report.outcomes = run.run(script, {Outcome{}}, Way::Direct, 0, {});
+    report.runsNothing = run.runsNothing;
+    unique(report.outcomes);
+    return report;
+}
+
+std::array<bool, 5> runnableActions(const Room& room)
+{
+    // Go compares the lower-cased action text with each caption in turn, then with the secret
+    // action: only the first of equal texts ever runs. A null caption never gets that far.
+    std::array<bool, 5> runs{};
+    for (int n = 1; n <= 4; ++n)
+        runs[size_t(n)] =
+            room.captions[size_t(n - 1)] &&
+            earlierChoiceLike(room, n, room.captions[size_t(n - 1)].value_or(QString())) == 0;
+    runs[0] = room.thing && earlierChoiceLike(room, 5, *room.thing) == 0;
+    return runs;
+}
+
+RoomGraph buildGraph(const Quest& quest)
+{
+    RoomGraph graph;
+    const int count = quest.roomCount();
+    const auto size = static_cast<size_t>(count);
+    graph.exits.resize(size);
+    graph.reachable.assign(size, false);
+    graph.ending.assign(size, false);
+    graph.reachesEnding.assign(size, false);
+    if (count == 0) {
+        graph.findings.push_back(
+            {QStringLiteral("V010"),
+             Severity::Error,
+             0,
+             {},
+             0,
+             {},
+             QStringLiteral("в таблице virn нет ни одной комнаты; игрок покажет пустое окно, "
+                            "«Идти» ничего не сделает, а после «Новая игра» ") +
+                 fatalEnd(err::noCurrentRecord())});
+        return graph;
+    }
+
+    std::vector<bool> endsHere(size, false); // some action of the room ends the game
+    for (const Room& room : quest.rooms) {
+        checkFields(room, graph.findings);
+        const std::array<bool, 5> runs = runnableActions(room);
+        for (int source = 1; source <= 4; ++source) {
+            const QString& caption =
+                room.captions[static_cast<size_t>(source - 1)].value_or(QString());
+            if (!runs[static_cast<size_t>(source)]) {
+                if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
+                    const int earlier = earlierChoiceLike(room, source, caption);
+                    graph.findings.push_back(roomFinding(
+                        room, QStringLiteral("V013"), Severity::Warning,
+                        QStringLiteral("q%1").arg(source), caption,
+                        quoted(caption) +
+                            QStringLiteral(" совпадает с надписью выбора %1 без учёта регистра; "
+                                           "«Идти» выполнит сценарий d%1, а d%2 не выполнится "
+                                           "никогда")
+                                .arg(earlier)
+                                .arg(source)));
+                }
+                continue;
+            }
+            const bool offered = room.offers(source);
+            // Of the hidden choices only the first "non" runs, when the player types it.
+            if (!offered && caption != questtable::kNoChoice)
+                continue;
+            const ScriptReport report = checkScript(room, source, offered, count, graph.findings);
+            for (const Outcome& outcome : report.outcomes) {
+                if (outcome.place != Place::Room)
+                    continue;
+                graph.exits[size_t(room.number - 1)].push_back(
+                    {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
+            }
+        }
+        if (room.thing) {
+            if (!runs[0]) {
+                if (*room.thing != questtable::kNoChoice) {
+                    graph.findings.push_back(roomFinding(
+                        room, QStringLiteral("V014"), Severity::Warning, QStringLiteral("thing"),
+                        *room.thing,
+                        QStringLiteral("секретное действие ") + quoted(*room.thing) +
+                            QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
+                                           "выбор выигрывает, и dthing не выполнится никогда")));
+                }
+            } else {
+                const ScriptReport report = checkScript(room, 0, true, count, graph.findings);
+                for (const Outcome& outcome : report.outcomes) {
+                    if (outcome.place != Place::Room)
+                        continue;
+                    graph.exits[size_t(room.number - 1)].push_back(
+                        {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
+                }
+            }
+        }
+        for (const Exit& exit : graph.exits[size_t(room.number - 1)]) {
+            if (exit.ends) {
+                graph.ending[size_t(exit.to - 1)] = true;
+                endsHere[size_t(room.number - 1)] = true;
+            }
+        }
+    }
+
+    // Room 1 and every room that an exit from a reached room leads to.
+    std::deque<int> queue{1};
+    graph.reachable[0] = true;
+    while (!queue.empty()) {
+        const int room = queue.front();
+        queue.pop_front();
+        for (const Exit& exit : graph.exits[size_t(room - 1)]) {
+            if (!graph.reachable[size_t(exit.to - 1)]) {
+                graph.reachable[size_t(exit.to - 1)] = true;
+                queue.push_back(exit.to);
+            }
+        }
+    }
+    // Backwards from the endings and from the rooms whose actions end the game.
+    std::vector<std::vector<int>> into(size);
+    for (const auto& exits : graph.exits) {
+        for (const Exit& exit : exits) {
+            if (!exit.ends)
+                into[size_t(exit.to - 1)].push_back(exit.from);
+        }
+    }
+    for (int room = 1; room <= count; ++room) {
+        if (graph.ending[size_t(room - 1)] || endsHere[size_t(room - 1)]) {
+            graph.reachesEnding[size_t(room - 1)] = true;
+            queue.push_back(room);
+        }
+    }
+    while (!queue.empty()) {
+        const int room = queue.front();
+        queue.pop_front();
+        for (const int from : into[size_t(room - 1)]) {
+            if (!graph.reachesEnding[size_t(from - 1)]) {
+                graph.reachesEnding[size_t(from - 1)] = true;
+                queue.push_back(from);
+            }
+        }
+    }
+
+    const bool anyEnding =
+        std::find(graph.ending.begin(), graph.ending.end(), true) != graph.ending.end();
+    for (const Room& room : quest.rooms) {
+        const auto i = size_t(room.number - 1);
+        if (!graph.reachable[i]) {
+            graph.findings.push_back(roomFinding(
+                room, QStringLiteral("V020"), Severity::Warning, {}, room.title(),
+                QStringLiteral("в комнату нельзя попасть из комнаты 1 ни выбором, ни секретным "
+                               "действием")));
+        } else if (anyEnding && !graph.reachesEnding[i]) {
+            graph.findings.push_back(
+                roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
+                            QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
+        }
+        const bool wayOn = std::any_of(graph.exits[i].begin(), graph.exits[i].end(),
+                                       [&](const Exit& exit) { return exit.to != room.number; });
+        if (!wayOn && !graph.ending[i]) {
+            graph.findings.push_back(roomFinding(
+                room, QStringLiteral("V022"), Severity::Warning, {}, room.title(),
+                QStringLiteral("из комнаты нет пути дальше: ни один показанный выбор и ни "
+                               "секретное действие никуда не ведут, а концовкой она не "
+                               "является")));
+        }
+        if (graph.ending[i]) {
+            QStringList from;
+            for (const auto& exits : graph.exits) {
+                for (const Exit& exit : exits) {
+                    const QString number = QString::number(exit.from);
+                    if (exit.ends && exit.to == room.number && !from.contains(number))
+                        from << number;
+                }
+            }
+            graph.findings.push_back(
+                roomFinding(room, QStringLiteral("V023"), Severity::Note, {}, room.title(),
+                            QStringLiteral("концовка: здесь игру заканчивает «end» из комнаты ") +
+                                from.join(QStringLiteral(", "))));
+        }
+    }
+    if (!anyEnding) {
+        graph.findings.push_back({QStringLiteral("V024"),
+                                  Severity::Warning,
+                                  0,
+                                  {},
+                                  0,
+                                  {},
+                                  QStringLiteral("в квесте нет ни одной концовки: ни один "
+                                                 "оператор «end» не ведёт в комнату")});
+    }
+    std::stable_sort(graph.findings.begin(), graph.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.room < b.room; });
+    return graph;
+}
+
+} // namespace virn::authoring

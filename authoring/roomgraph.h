@@ -1,0 +1,82 @@
+#pragma once
+
+#include "finding.h"
+#include "rooms.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace virn::authoring {
+
+/// How a script takes the player on.
+enum class Way
+{
+    Direct,            ///< "%" or "end" outside any "rand"
+    FirstAlternative,  ///< inside the first alternative of "rand"
+    SecondAlternative, ///< inside the second alternative of "rand"
+    RandomRoom,        ///< "rndm"
+};
+
+/// Where the cursor can stand after a script.
+enum class Place
+{
+    Stays,       ///< where it was: the script moved nowhere
+    Room,        ///< on a room
+    AfterLast,   ///< after the last room: Go does nothing until New game
+    BeforeFirst, ///< before the first room: Go does nothing until New game
+};
+
+/// One way a script can end.
+struct Outcome
+{
+    Place place = Place::Stays;
+    int room = 0; ///< for Place::Room
+    bool ended = false;
+    Way way = Way::Direct;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+/// What running a script does, statement by statement, as the interpreter carries it out in a
+/// quest of `roomCount` rooms: the ways it can end (none when it ends the player with a
+/// run-time error) and findings at their statements (room and field left empty).
+struct ScriptReport
+{
+    std::vector<Outcome> outcomes;
+    std::vector<Finding> findings;
+    bool runsNothing = false; ///< its first statement is empty
+};
+
+ScriptReport analyseScript(const QString& script, int roomCount);
+
+/// An arrow of the room graph: a choice or the secret action that takes the player on.
+struct Exit
+{
+    int from = 0;
+    int to = 0;
+    int source = 0; ///< the choice 1 to 4, or 0 for the secret action
+    QString label;  ///< the caption or the secret action's text
+    Way way = Way::Direct;
+    bool ends = false;
+};
+
+/// The rooms and the ways between them, through the offered choices and the secret actions
+/// that the player can take: the one graph that the check, the rooms list and the map use.
+struct RoomGraph
+{
+    std::vector<std::vector<Exit>> exits; ///< per room, index number - 1
+    std::vector<bool> reachable;          ///< from room 1
+    std::vector<bool> ending;             ///< some "end" takes the game there
+    std::vector<bool> reachesEnding;      ///< an ending can be reached from it
+    std::vector<Finding> findings;        ///< every finding of rooms and scripts, in room order
+};
+
+/// The choices of a room whose script can run: the first choice of each caption in the
+/// player's case-insensitive comparison; true at index 0 for the secret action, when no
+/// caption equals it.
+std::array<bool, 5> runnableActions(const Room& room);
+
+RoomGraph buildGraph(const Quest& quest);
+
+} // namespace virn::authoring

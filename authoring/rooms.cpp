@@ -1,0 +1,253 @@
+#include "rooms.h"
+
+#include "commandline.h"
+#include "commands.h"
+#include "queststore.h"
+#include "questtable.h"
+#include "roomgraph.h"
+#include "runtimeerror.h"
+#include "sqliterowsource.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace virn::authoring {
+
+namespace {
+
+// The player's connection text with another file as its data source.
+QString connectionTo(const QString& text, const QString& path)
+{
+    QString result = text;
+    return result.replace(QStringLiteral("Data Source=data.mdb"),
+                          QStringLiteral("Data Source=") + path);
+}
+
+Quest readOpenStore(QuestStore& store, const QString& fileName)
+{
+    Quest quest;
+    quest.fileName = fileName;
+    if (store.Eof() || store.Bof())
+        return quest;
+    store.MoveFirst();
+    const QString id = QStringLiteral("ID");
+    const QString capt = QStringLiteral("capt");
+    const QString hist = QStringLiteral("hist");
+    const std::array<QString, 4> q = {QStringLiteral("q1"), QStringLiteral("q2"),
+                                      QStringLiteral("q3"), QStringLiteral("q4")};
+    const std::array<QString, 4> d = {QStringLiteral("d1"), QStringLiteral("d2"),
+                                      QStringLiteral("d3"), QStringLiteral("d4")};
+    const QString thing = QStringLiteral("thing");
+    const QString dthing = QStringLiteral("dthing");
+    while (!store.Eof()) {
+        Room room;
+        room.number = quest.roomCount() + 1;
+        room.id = store.FieldValue(id);
+        room.capt = store.FieldValue(capt);
+        room.hist = store.FieldValue(hist);
+        for (size_t n = 0; n < 4; ++n) {
+            room.captions[n] = store.FieldValue(q[n]);
+            room.scripts[n] = store.FieldValue(d[n]);
+        }
+        room.thing = store.FieldValue(thing);
+        room.dthing = store.FieldValue(dthing);
+        quest.rooms.push_back(std::move(room));
+        store.Move(1);
+    }
+    return quest;
+}
+
+// The fields of every room of a file in our own format, read in one pass inside one read
+// transaction, in the room order of the engine's own row source. The store reads a field at a
+// time, each in a transaction of its own, which is far too slow for a whole large quest.
+// Gives nothing when the file does not read this way; the store then reads it and reports.
+std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileName)
+{
+    try {
+        SqliteRowSource source(path, questtable::kTableName);
+        const std::vector<qint64> keys = source.rowKeys();
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        db.exec("PRAGMA mmap_size = 268435456");
+        QStringList columns;
+        for (const QString& name : questtable::fieldNames())
+            columns << QLatin1Char('"') + name + QLatin1Char('"');
+        SQLite::Statement rows(db, ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM \"" +
+                                    questtable::kTableName + "\" ORDER BY rowid")
+                                       .toStdString());
+        // The marker "non" fills most choice fields: one shared copy serves them all.
+        const QString noChoice = questtable::kNoChoice;
+        const auto text = [&rows, &noChoice](int column) -> NullableText {
+            const SQLite::Column value = rows.getColumn(column);
+            if (value.isNull())
+                return std::nullopt;
+            const auto* bytes = static_cast<const char*>(value.getBlob());
+            const int size = value.getBytes();
+            if (size == 3 && std::memcmp(bytes, "non", 3) == 0)
+                return noChoice;
+            return QString::fromUtf8(bytes, size);
+        };
+        Quest quest;
+        quest.fileName = fileName;
+        quest.rooms.reserve(keys.size());
+        // Columns: rowid, then ID, capt, hist, q1..q4, d1..d4, thing, dthing. The rows must
+        // come in the engine's order, key for key.
+        while (rows.executeStep()) {
+            if (quest.rooms.size() >= keys.size() ||
+                rows.getColumn(0).getInt64() != keys[quest.rooms.size()])
+                return std::nullopt;
+            Room& room = quest.rooms.emplace_back();
+            room.number = quest.roomCount();
+            room.id = text(1);
+            room.capt = text(2);
+            // The story itself is never needed here, only whether it is null.
+            room.hist = rows.getColumn(3).isNull() ? NullableText() : NullableText(QString());
+            for (int n = 0; n < 4; ++n) {
+                room.captions[size_t(n)] = text(4 + n);
+                room.scripts[size_t(n)] = text(8 + n);
+            }
+            room.thing = text(12);
+            room.dthing = text(13);
+        }
+        if (quest.rooms.size() != keys.size())
+            return std::nullopt;
+        return quest;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool Room::offers(int n) const
+{
+    const NullableText& caption = captions.at(static_cast<size_t>(n - 1));
+    return caption && *caption != questtable::kNoChoice;
+}
+
+QString Room::idText() const
+{
+    return id ? *id : QStringLiteral("пусто");
+}
+
+QString Room::title() const
+{
+    return capt.value_or(QString());
+}
+
+QString scriptField(int source)
+{
+    static const std::array<QString, 5> names = {QStringLiteral("dthing"), QStringLiteral("d1"),
+                                                 QStringLiteral("d2"), QStringLiteral("d3"),
+                                                 QStringLiteral("d4")};
+    return names.at(static_cast<size_t>(source));
+}
+
+Quest readQuest(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QuestStore store;
+    const auto attempt = [&](const QString& connection) {
+        store.Open(connectionTo(connection, absolute));
+        if (!store.Eof() && questtable::detectFormat(absolute) == questtable::FileFormat::Sqlite) {
+            if (auto whole = readSqliteQuest(absolute, path))
+                return std::move(*whole);
+        }
+        return readOpenStore(store, path);
+    };
+    Quest quest;
+    try {
+        quest = attempt(QuestStore::kConnection40);
+    } catch (const RuntimeError&) {
+        quest = attempt(QuestStore::kConnection351);
+    }
+    store.Close();
+    return quest;
+}
+
+} // namespace virn::authoring
+
+namespace virn::authoring {
+
+namespace {
+
+QString whereTo(const std::vector<Exit>& exits, int source)
+{
+    QStringList targets;
+    for (const Exit& exit : exits) {
+        if (exit.source != source)
+            continue;
+        QString target = QString::number(exit.to);
+        if (exit.way == Way::FirstAlternative || exit.way == Way::SecondAlternative)
+            target += QStringLiteral(" (rand)");
+        else if (exit.way == Way::RandomRoom)
+            target += QStringLiteral(" (rndm)");
+        if (exit.ends)
+            target += QStringLiteral(", конец игры");
+        if (!targets.contains(target))
+            targets << target;
+    }
+    if (targets.isEmpty())
+        return QStringLiteral("— игрок остаётся в комнате");
+    return QStringLiteral("→ ") + targets.join(QStringLiteral(" или "));
+}
+
+} // namespace
+
+QString roomList(const Quest& quest)
+{
+    const RoomGraph graph = buildGraph(quest);
+    QString text;
+    for (const Room& room : quest.rooms) {
+        const auto i = size_t(room.number - 1);
+        text += QStringLiteral("%1. %2 (ID %3)").arg(room.number).arg(room.title(), room.idText());
+        if (graph.ending[i])
+            text += QStringLiteral(" — концовка");
+        if (!graph.reachable[i])
+            text += QStringLiteral(" — недостижима из комнаты 1");
+        text += u'\n';
+        const std::array<bool, 5> runs = runnableActions(room);
+        for (int n = 1; n <= 4; ++n) {
+            if (!room.offers(n))
+                continue;
+            text += QStringLiteral("   %1) «%2» %3%4\n")
+                        .arg(n)
+                        .arg(*room.captions[size_t(n - 1)])
+                        .arg(whereTo(graph.exits[i], n))
+                        .arg(runs[size_t(n)] ? QString()
+                                             : QStringLiteral(" (не выполняется: такая же надпись "
+                                                              "выше)"));
+        }
+        if (room.thing && *room.thing != questtable::kNoChoice) {
+            text += QStringLiteral("   секретное действие «%1» %2\n")
+                        .arg(*room.thing)
+                        .arg(runs[0] ? whereTo(graph.exits[i], 0)
+                                     : QStringLiteral("не выполняется: совпадает с надписью "
+                                                      "выбора"));
+        }
+    }
+    return text;
+}
+
+int runRooms(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    if (const auto stop = parseCommandLine(
+            parser, {}, arguments, QStringLiteral("rooms"),
+            QStringLiteral("Выводит комнаты квеста по порядку с номерами, которыми их называют "
+                           "сценарии: ID, название, показанные выборы и куда они ведут, секретное "
+                           "действие, концовки.")))
+        return *stop;
+    const auto quest = openQuest(questPath(parser));
+    if (!quest)
+        return kExitUsage;
+    const QString text = roomList(*quest);
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return kExitOk;
+}
+
+} // namespace virn::authoring

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "nullabletext.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace virn::authoring {
+
+/// One room as the player's store hands it over: every field a text or null.
+struct Room
+{
+    int number = 0; ///< its position in room order, from 1
+    NullableText id;
+    NullableText capt;
+    NullableText hist;                    ///< may be left empty when read: only a null matters
+    std::array<NullableText, 4> captions; ///< q1 to q4
+    std::array<NullableText, 4> scripts;  ///< d1 to d4
+    NullableText thing;
+    NullableText dthing;
+
+    /// Choice n (1 to 4) is offered: its caption is not null and not exactly "non".
+    bool offers(int n) const;
+    /// The `ID` as the store gives it, "пусто" for a null.
+    QString idText() const;
+    /// The title, empty for a null.
+    QString title() const;
+};
+
+/// Every room of a quest file, in room order.
+struct Quest
+{
+    QString fileName; ///< the file's name as the command line gave it
+    std::vector<Room> rooms;
+
+    int roomCount() const { return static_cast<int>(rooms.size()); }
+    /// Room n, from 1.
+    const Room& room(int n) const { return rooms.at(static_cast<size_t>(n - 1)); }
+};
+
+/// The name of the script field of choice n (1 to 4), or "dthing" for 0, the secret action.
+QString scriptField(int source);
+
+/// Reads the quest file at `path` through the player's store, opened as the player opens it
+/// (the 4.0 provider, then once the 3.51 one), and walks its cursor over every room. Raises
+/// the run-time error that the player would report for a file it cannot open.
+Quest readQuest(const QString& path);
+
+/// The rooms list: number, `ID`, title, the offered choices with where they lead, the secret
+/// action and the endings marked.
+QString roomList(const Quest& quest);
+
+} // namespace virn::authoring
