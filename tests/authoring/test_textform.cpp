@@ -218,9 +218,9 @@ TEST(TextForm, aJetFileKeepsItsRowOrderAndNullsApartFromEmptyTexts)
 {
     const Quest quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
     ASSERT_EQ(quest.size(), 5u);
-    EXPECT_EQ(quest[2].fields[0], std::nullopt);  // room 3: capt null
+    EXPECT_EQ(quest[2].fields[0], std::nullopt);        // room 3: capt null
     EXPECT_EQ(quest[2].fields[10], QStringLiteral("")); // thing empty
-    EXPECT_EQ(quest[4].fields[1], std::nullopt);  // room 5: hist null
+    EXPECT_EQ(quest[4].fields[1], std::nullopt);        // room 5: hist null
     EXPECT_TRUE(quest[1].fields[1]->contains(QStringLiteral("\r\n")));
 }
 
@@ -274,7 +274,7 @@ TEST(ImportCommand, reportsADamagedTextWithItsLineAndWritesNothing)
 {
     TempQuestDir dir;
     const ProgramRun run = virnquest({QStringLiteral("import"), QStringLiteral("-")},
-                              "- ID: 1\n  capt: a\n  кнопка: b\n");
+                                     "- ID: 1\n  capt: a\n  кнопка: b\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("-, строка 3: неизвестное поле «кнопка»")))
         << run.err.toStdString();
@@ -285,8 +285,9 @@ TEST(ImportCommand, reportsADamagedTextWithItsLineAndWritesNothing)
 TEST(ImportCommand, exportAndImportThroughTheProgram)
 {
     TempQuestDir dir;
-    const ProgramRun exported = virnquest({QStringLiteral("export"), QStringLiteral(VIRN_DEMO_QUEST),
-                                    QStringLiteral("-o"), QStringLiteral("demo.yaml")});
+    const ProgramRun exported =
+        virnquest({QStringLiteral("export"), QStringLiteral(VIRN_DEMO_QUEST), QStringLiteral("-o"),
+                   QStringLiteral("demo.yaml")});
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
     const ProgramRun imported = virnquest({QStringLiteral("import"), QStringLiteral("demo.yaml")});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
