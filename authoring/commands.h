@@ -5,7 +5,8 @@
 namespace virn::authoring {
 
 // One function per command of virnquest. `arguments` is the command line after the command's
-// name, with the program's name first; each returns the exit status.
+// name, with the program's name first; each returns the exit status: 0 all well, 1 a finding,
+// 2 a usage error or a file that cannot be read.
 
 /// Checks the quest and prints its findings.
 int runCheck(const QStringList& arguments);
@@ -13,5 +14,13 @@ int runCheck(const QStringList& arguments);
 int runRooms(const QStringList& arguments);
 /// Draws the map of the quest.
 int runMap(const QStringList& arguments);
+/// Plays the quest at random and reports what it met.
+int runPlaytest(const QStringList& arguments);
+/// Writes the quest in its text form.
+int runExport(const QStringList& arguments);
+/// Builds a quest file from its text form.
+int runImport(const QStringList& arguments);
+/// Turns an Access quest into our format.
+int runConvert(const QStringList& arguments);
 
 } // namespace virn::authoring

@@ -16,10 +16,14 @@ struct CommandEntry
     const char* summary;
 };
 
-const std::array<CommandEntry, 3> kCommands = {{
+const std::array<CommandEntry, 7> kCommands = {{
     {"check", runCheck, "проверить квест так, как его выполнит игрок"},
     {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},
     {"map", runMap, "нарисовать карту квеста (SVG или DOT)"},
+    {"playtest", runPlaytest, "сыграть квест случайным образом и сообщить, что встретилось"},
+    {"export", runExport, "записать квест в текстовом виде"},
+    {"import", runImport, "собрать файл квеста из текстового вида"},
+    {"convert", runConvert, "перевести квест Access в наш формат"},
 }};
 
 void printUsage()
@@ -29,7 +33,7 @@ void printUsage()
                                   "data.mdb в рабочей папке).\n\nКоманды:\n");
     for (const CommandEntry& entry : kCommands)
         text += QStringLiteral("  %1  %2\n")
-                    .arg(QString::fromUtf8(entry.name), -8)
+                    .arg(QString::fromUtf8(entry.name), -9)
                     .arg(QString::fromUtf8(entry.summary));
     text += QStringLiteral("\nСправка по команде: virnquest КОМАНДА --help\n"
                            "  -h, --help     показать эту справку\n"

@@ -19,7 +19,7 @@ play=(
 )
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev clang-format clang-tidy git
+    clang libclang-rt-14-dev clang-format clang-tidy git sqlite3
     desktop-file-utils appstream man-db imagemagick librsvg2-bin
 )
 package=(

@@ -1,0 +1,91 @@
+// virnquest convert: an Access quest to our format, by the editor's own conversion.
+#include "convertcommand.h"
+
+#include "commands.h"
+#include "commandsupport.h"
+#include "jetfile.h"
+#include "questtable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <unistd.h>
+
+namespace virn::authoring {
+
+namespace {
+
+const QString kOutput = QStringLiteral("output");
+const QString kForce = QStringLiteral("force");
+
+} // namespace
+
+QString convertQuest(const QString& source, const QString& output, bool overwrite)
+{
+    const QString name = QFileInfo(source).fileName();
+    if (questtable::detectFormat(source) == questtable::FileFormat::Sqlite)
+        throw err::writeFailed(name, QStringLiteral("файл уже в нашем формате."));
+    if (output.isEmpty() ||
+        QFileInfo(output).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return jetfile::convertToQuestFile(source);
+
+    // A copy of the original beside the output is converted in place, and the converted file
+    // renamed into place; the original stays as it is.
+    const QFileInfo target(output);
+    const QString outputName = target.fileName();
+    if (!overwrite && (target.exists() || target.isSymLink()))
+        throw err::writeFailed(outputName, QStringLiteral("файл уже существует."));
+    const QString copy =
+        QStringLiteral("%1/.%2.%3")
+            .arg(target.absolutePath(), outputName)
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    if (!QFile::copy(source, copy))
+        throw err::writeFailed(outputName, QStringLiteral("не удалось записать копию в папку."));
+    QString kept;
+    try {
+        kept = jetfile::convertToQuestFile(copy);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    ::unlink(QFile::encodeName(kept).constData());
+    if (const int error =
+            renameInto(QFile::encodeName(copy), QFile::encodeName(output), overwrite)) {
+        QFile::remove(copy);
+        throw err::writeFailed(outputName, errnoReason(error));
+    }
+    return {};
+}
+
+int runConvert(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("convert"), QStringLiteral("[-o ФАЙЛ] [--force] [ФАЙЛ]"),
+                     QStringLiteral("Переводит квест Access (Jet 3 или Jet 4) в наш формат так "
+                                    "же, как редактор. Без -o файл переводится\nна месте, а "
+                                    "оригинал сохраняется рядом как ФАЙЛ.jet; с -o оригинал не "
+                                    "меняется."),
+                     1);
+    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
+                                      QStringLiteral("записать переведённый квест в этот файл"),
+                                      QStringLiteral("ФАЙЛ")));
+    line.addOption(
+        QCommandLineOption(kForce, QStringLiteral("заменить файл -o, если он уже есть")));
+    if (const int status = line.parse(arguments); status >= 0)
+        return status;
+    const QString source = line.questFile();
+    try {
+        const QString kept = convertQuest(source, line.value(kOutput), line.isSet(kForce));
+        if (!kept.isEmpty())
+            printOut(QStringLiteral("«%1» переведён в наш формат; оригинал сохранён как «%2».\n")
+                         .arg(source, QFileInfo(kept).fileName()));
+        else
+            printOut(QStringLiteral("«%1» переведён в наш формат и записан в «%2».\n")
+                         .arg(source, line.value(kOutput)));
+    } catch (const RuntimeError& e) {
+        return reportError(e);
+    }
+    return kExitOk;
+}
+
+} // namespace virn::authoring

@@ -1,0 +1,132 @@
+// virnquest export and import: a quest file to its text form and back.
+#include "commands.h"
+#include "commandsupport.h"
+#include "textform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace virn::authoring {
+
+namespace {
+
+const QString kOutput = QStringLiteral("output");
+const QString kForce = QStringLiteral("force");
+
+QString ioText(const QFileDevice& file)
+{
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+        return QFileInfo::exists(file.fileName()) ? QStringLiteral("нет доступа.")
+                                                  : QStringLiteral("файла нет.");
+    case QFileDevice::ReadError:
+        return QStringLiteral("ошибка чтения.");
+    default:
+        return QStringLiteral("ошибка записи.");
+    }
+}
+
+} // namespace
+
+int runExport(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("export"), QStringLiteral("[-o ТЕКСТ] [ФАЙЛ]"),
+                     QStringLiteral("Записывает квест ФАЙЛ (наш формат или Access) в текстовом "
+                                    "виде YAML: комнаты по порядку номеров,\nкаждое поле на своей "
+                                    "строке. Без -o текст выводится на стандартный вывод."),
+                     1);
+    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
+                                      QStringLiteral("записать текст в этот файл"),
+                                      QStringLiteral("ТЕКСТ")));
+    if (const int status = line.parse(arguments); status >= 0)
+        return status;
+
+    QByteArray text;
+    try {
+        text = textform::toText(textform::readQuestFile(line.questFile()));
+    } catch (const RuntimeError& e) {
+        return reportError(e);
+    } catch (const textform::TextError& e) {
+        printErr(QStringLiteral("virnquest export: %1\n").arg(e.message()));
+        return kExitUsage;
+    }
+    const QString output = line.value(kOutput);
+    if (output.isEmpty() || output == QLatin1String("-")) {
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+        return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
+    }
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        printErr(QStringLiteral("virnquest export: не удается записать «%1»: %2\n")
+                     .arg(output, ioText(file)));
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+int runImport(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("import"), QStringLiteral("ТЕКСТ [-o ФАЙЛ] [--force]"),
+                     QStringLiteral("Собирает файл квеста нашего формата из текстового вида "
+                                    "(virnquest export). По умолчанию пишет data.mdb\nв рабочей "
+                                    "папке; существующий файл заменяется только с --force."),
+                     1);
+    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
+                                      QStringLiteral("файл квеста, который собрать"),
+                                      QStringLiteral("ФАЙЛ")));
+    line.addOption(
+        QCommandLineOption(kForce, QStringLiteral("заменить файл квеста, если он уже есть")));
+    if (const int status = line.parse(arguments); status >= 0)
+        return status;
+    if (line.files().isEmpty())
+        return usageError(line.command(), QStringLiteral("не указан файл с текстом квеста."));
+
+    const QString source = line.files().first();
+    const QString output = line.isSet(kOutput) ? line.value(kOutput) : QStringLiteral("data.mdb");
+    const bool force = line.isSet(kForce);
+    const QFileInfo target(output);
+    if (!force && (target.exists() || target.isSymLink())) {
+        printErr(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
+                                "укажите --force.\n")
+                     .arg(output));
+        return kExitUsage;
+    }
+
+    QFile file;
+    bool opened = false;
+    if (source == QLatin1String("-"))
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    else {
+        file.setFileName(source);
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    QByteArray text;
+    if (opened)
+        text = file.readAll();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        printErr(QStringLiteral("virnquest import: не удается прочитать «%1»: %2\n")
+                     .arg(source, ioText(file)));
+        return kExitUsage;
+    }
+
+    textform::Quest quest;
+    try {
+        quest = textform::fromText(text);
+    } catch (const textform::TextError& e) {
+        const QString where =
+            e.line() > 0 ? QStringLiteral("%1, строка %2").arg(source).arg(e.line()) : source;
+        printErr(QStringLiteral("virnquest import: %1: %2.\n").arg(where, e.message()));
+        return kExitUsage;
+    }
+    try {
+        textform::writeQuestFile(quest, output, force);
+    } catch (const RuntimeError& e) {
+        return reportError(e);
+    }
+    return kExitOk;
+}
+
+} // namespace virn::authoring

@@ -1,0 +1,611 @@
+#include "textform.h"
+
+#include "commandsupport.h"
+
+#include "jetrowsource.h"
+#include "questtable.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/yaml.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace virn::textform {
+
+namespace {
+
+// Tags of block texts: the final line break of a block is the block's own, not the text's,
+// and "!crlf" writes each CR LF of the text as one line break of the block.
+const std::string kTagLf = "!lf";
+const std::string kTagCrLf = "!crlf";
+
+const QStringList& roomFields()
+{
+    static const QStringList fields = questtable::fieldNames().mid(1);
+    return fields;
+}
+
+QString displayName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// --- Reading a quest file -------------------------------------------------------------------
+
+[[noreturn]] void failSqlite(const SQLite::Exception& e, const QString& name)
+{
+    const int code = e.getErrorCode() & 0xff;
+    if (code == SQLITE_NOTADB)
+        throw err::unrecognizedFormat(name);
+    if (code == SQLITE_CORRUPT)
+        throw err::databaseDamaged(name);
+    throw RuntimeError(err::kWriteFailed, QStringLiteral("Не удается прочитать файл «%1»: %2")
+                                              .arg(name, QString::fromUtf8(e.what())));
+}
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+Quest readSqlite(const QString& path)
+{
+    const QString name = displayName(path);
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                SQLite::OPEN_READONLY, 5000);
+    } catch (const SQLite::Exception&) {
+        throw err::unrecognizedFormat(name);
+    }
+    Quest quest;
+    try {
+        SQLite::Statement find(*db, "SELECT name FROM sqlite_master WHERE type = 'table' "
+                                    "AND name = ? COLLATE NOCASE");
+        find.bind(1, questtable::kTableName.toStdString());
+        if (!find.executeStep())
+            throw err::tableNotFound(questtable::kTableName);
+        const QString table = QString::fromStdString(find.getColumn(0).getString());
+        QStringList columns;
+        for (const QString& field : roomFields())
+            columns << quotedName(field);
+        std::unique_ptr<SQLite::Statement> all;
+        try {
+            all = std::make_unique<SQLite::Statement>(
+                *db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                         .arg(columns.join(QLatin1Char(',')), quotedName(table))
+                         .toStdString());
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) == SQLITE_ERROR)
+                throw err::itemNotFound();
+            throw;
+        }
+        while (all->executeStep()) {
+            Room room;
+            room.id = all->getColumn(0).getInt64();
+            for (int i = 0; i < kFieldCount; ++i) {
+                const SQLite::Column column = all->getColumn(i + 1);
+                if (!column.isNull())
+                    room.fields[static_cast<size_t>(i)] = QString::fromUtf8(
+                        static_cast<const char*>(column.getBlob()), column.getBytes());
+            }
+            quest.push_back(std::move(room));
+        }
+    } catch (const SQLite::Exception& e) {
+        failSqlite(e, name);
+    }
+    return quest;
+}
+
+Quest readJet(const QString& path)
+{
+    JetRowSource source(path, questtable::kTableName);
+    Quest quest;
+    qint64 id = 0;
+    for (const qint64 key : source.rowKeys()) {
+        Room room;
+        room.id = ++id;
+        for (int i = 0; i < kFieldCount; ++i)
+            room.fields[static_cast<size_t>(i)] = source.field(key, roomFields().at(i));
+        quest.push_back(std::move(room));
+    }
+    return quest;
+}
+
+// --- Writing the text -----------------------------------------------------------------------
+
+enum class Style
+{
+    Null,
+    Plain,   ///< the emitter chooses: plain where it can, quoted where it must
+    Quoted,  ///< double-quoted with escapes
+    Escaped, ///< double-quoted, every character beyond ASCII escaped as well
+    BlockLf,
+    BlockCrLf,
+};
+
+// Characters that a YAML reader would change or drop unless they are written as escapes:
+// control characters, the Unicode line and paragraph separators, the byte order mark.
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || (u >= 0x7f && u <= 0x9f) ||
+           u == 0x2028 || u == 0x2029 || u == 0xfeff || u == 0xfffe || u == 0xffff ||
+           c.isSurrogate();
+}
+
+Style chooseStyle(const NullableText& value)
+{
+    if (!value)
+        return Style::Null;
+    const QString& text = *value;
+    bool lf = false;
+    bool crlf = false;
+    bool loneCr = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (needsEscape(c))
+            return Style::Escaped;
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+                crlf = true;
+                ++i;
+            } else {
+                loneCr = true;
+            }
+        } else if (c == QLatin1Char('\n')) {
+            lf = true;
+        }
+    }
+    if (!lf && !crlf && !loneCr)
+        return Style::Plain;
+    if (loneCr || (lf && crlf))
+        return Style::Quoted;
+    // A block cannot end in a line break of its own, nor start its first line with a blank,
+    // which would read as indentation.
+    if (text.endsWith(QLatin1Char('\n')))
+        return Style::Quoted;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString content =
+            crlf ? line.chopped(line.endsWith(QLatin1Char('\r')) ? 1 : 0) : line;
+        if (content.isEmpty())
+            continue;
+        if (content.front() == QLatin1Char(' ') || content.front() == QLatin1Char('\t'))
+            return Style::Quoted;
+        break;
+    }
+    return crlf ? Style::BlockCrLf : Style::BlockLf;
+}
+
+void emitValue(YAML::Emitter& out, const NullableText& value, Style style)
+{
+    switch (style) {
+    case Style::Null:
+        out << YAML::Null;
+        return;
+    case Style::Plain:
+        out << value->toStdString();
+        return;
+    case Style::Quoted:
+        out << YAML::DoubleQuoted << value->toStdString();
+        return;
+    case Style::Escaped:
+        out << YAML::EscapeNonAscii << YAML::DoubleQuoted << value->toStdString();
+        return;
+    case Style::BlockLf:
+        out << YAML::LocalTag(kTagLf.substr(1)) << YAML::Literal << value->toStdString();
+        return;
+    case Style::BlockCrLf:
+        out << YAML::LocalTag(kTagCrLf.substr(1)) << YAML::Literal
+            << QString(*value).replace(QLatin1String("\r\n"), QLatin1String("\n")).toStdString();
+        return;
+    }
+}
+
+using Styles = std::vector<std::array<Style, kFieldCount>>;
+
+QByteArray emitQuest(const Quest& quest, const Styles& styles)
+{
+    YAML::Emitter out;
+    out.SetIndent(2);
+    out << YAML::Comment("Квест Virn в текстовом виде: комнаты по порядку номеров.")
+        << YAML::Newline
+        << YAML::Comment("~ — пустое поле (null); файл квеста из текста: virnquest import")
+        << YAML::Newline;
+    out << YAML::BeginSeq;
+    for (size_t r = 0; r < quest.size(); ++r) {
+        const Room& room = quest[r];
+        out << YAML::BeginMap << YAML::Key << "ID" << YAML::Value
+            << static_cast<long long>(room.id);
+        for (int i = 0; i < kFieldCount; ++i) {
+            const auto f = static_cast<size_t>(i);
+            out << YAML::Key << roomFields().at(i).toStdString() << YAML::Value;
+            emitValue(out, room.fields[f], styles[r][f]);
+        }
+        out << YAML::EndMap;
+    }
+    out << YAML::EndSeq;
+    if (!out.good())
+        throw TextError(0, QStringLiteral("текст не удалось записать: %1")
+                               .arg(QString::fromStdString(out.GetLastError())));
+    QByteArray text(out.c_str(), static_cast<qsizetype>(out.size()));
+    text += '\n';
+    return text;
+}
+
+// --- Reading the text -----------------------------------------------------------------------
+
+QString translateParserMessage(const std::string& message)
+{
+    struct Known
+    {
+        const char* english;
+        const char* russian;
+    };
+    static const Known known[] = {
+        {YAML::ErrorMsg::END_OF_MAP, "не найден конец набора полей: проверьте отступы"},
+        {YAML::ErrorMsg::END_OF_MAP_FLOW, "не закрыта фигурная скобка «}»"},
+        {YAML::ErrorMsg::END_OF_SEQ, "не найден конец списка: проверьте отступы"},
+        {YAML::ErrorMsg::END_OF_SEQ_FLOW, "не закрыта квадратная скобка «]»"},
+        {YAML::ErrorMsg::INVALID_ESCAPE, "неизвестная последовательность после «\\» в кавычках"},
+        {YAML::ErrorMsg::INVALID_HEX, "неверный шестнадцатеричный код после «\\»"},
+        {YAML::ErrorMsg::INVALID_UNICODE, "неверный код символа после «\\»"},
+        {YAML::ErrorMsg::EOF_IN_SCALAR, "текст в кавычках не закрыт до конца файла"},
+        {YAML::ErrorMsg::CHAR_IN_SCALAR, "недопустимый символ в тексте"},
+        {YAML::ErrorMsg::DOC_IN_SCALAR, "строка «---» или «...» внутри текста"},
+        {YAML::ErrorMsg::TAB_IN_INDENTATION, "табуляция в отступе: отступы делаются пробелами"},
+        {YAML::ErrorMsg::FLOW_END, "лишняя закрывающая скобка"},
+        {YAML::ErrorMsg::BLOCK_ENTRY, "элемент списка «- » здесь недопустим: проверьте отступы"},
+        {YAML::ErrorMsg::MAP_KEY, "имя поля здесь недопустимо: проверьте отступы"},
+        {YAML::ErrorMsg::MAP_VALUE, "двоеточие здесь недопустимо: возьмите текст в кавычки"},
+        {YAML::ErrorMsg::CHAR_IN_BLOCK, "недопустимый символ после «|» или «>»"},
+        {YAML::ErrorMsg::UNKNOWN_ANCHOR, "ссылка на неизвестную метку «&»"},
+        {YAML::ErrorMsg::UNKNOWN_TOKEN, "непонятная разметка"},
+    };
+    for (const Known& k : known) {
+        if (message.rfind(k.english, 0) == 0)
+            return QString::fromUtf8(k.russian);
+    }
+    return QStringLiteral("нарушена разметка YAML");
+}
+
+int lineOf(const YAML::Mark& mark)
+{
+    return mark.is_null() ? 0 : mark.line + 1;
+}
+
+// Turns the parser's events into rooms; the text must be one list of rooms, each a set of
+// fields whose values are texts or nulls.
+class QuestReader : public YAML::EventHandler
+{
+public:
+    Quest quest;
+    int documents = 0;
+
+    void OnDocumentStart(const YAML::Mark& mark) override
+    {
+        if (++documents > 1)
+            fail(mark, QStringLiteral("в тексте больше одного документа («---»)"));
+    }
+    void OnDocumentEnd() override {}
+
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t) override
+    {
+        switch (m_state) {
+        case State::Value:
+            setValue(mark, std::nullopt);
+            return;
+        case State::Key:
+            fail(mark, QStringLiteral("пустое имя поля"));
+        case State::List:
+            fail(mark, QStringLiteral("пустая комната: после «- » должны идти её поля"));
+        default:
+            fail(mark,
+                 QStringLiteral("текст квеста — это список комнат, каждая начинается с «- »"));
+        }
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override
+    {
+        fail(mark, QStringLiteral("ссылки «*» в тексте квеста не поддерживаются"));
+    }
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t,
+                  const std::string& value) override
+    {
+        switch (m_state) {
+        case State::Key:
+            setKey(mark, value);
+            return;
+        case State::Value:
+            setValue(mark, decode(mark, tag, value));
+            return;
+        case State::List:
+            fail(mark, QStringLiteral("комната должна состоять из строк «поле: значение»"));
+        default:
+            fail(mark,
+                 QStringLiteral("текст квеста — это список комнат, каждая начинается с «- »"));
+        }
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override
+    {
+        if (m_state != State::Start)
+            failNested(mark);
+        m_state = State::List;
+    }
+    void OnSequenceEnd() override { m_state = State::Finished; }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override
+    {
+        if (m_state == State::Start)
+            fail(mark,
+                 QStringLiteral("текст квеста — это список комнат, каждая начинается с «- »"));
+        if (m_state != State::List)
+            failNested(mark);
+        m_state = State::Key;
+        m_room = Room{};
+        m_roomLine = lineOf(mark);
+        m_seen.clear();
+        m_hasId = false;
+    }
+    void OnMapEnd() override
+    {
+        if (!m_hasId)
+            m_room.id = m_lastId + 1;
+        if (!quest.empty() && m_room.id <= m_lastId)
+            throw TextError(m_roomLine,
+                            QStringLiteral("ID %1 не больше ID предыдущей комнаты (%2): номера "
+                                           "комнат идут по возрастанию ID")
+                                .arg(m_room.id)
+                                .arg(m_lastId));
+        m_lastId = m_room.id;
+        quest.push_back(std::move(m_room));
+        m_state = State::List;
+    }
+
+    bool finished() const { return m_state == State::Finished; }
+
+private:
+    enum class State
+    {
+        Start,
+        List,
+        Key,
+        Value,
+        Finished,
+    };
+
+    [[noreturn]] static void fail(const YAML::Mark& mark, const QString& message)
+    {
+        throw TextError(lineOf(mark), message);
+    }
+    [[noreturn]] void failNested(const YAML::Mark& mark) const
+    {
+        if (m_state == State::Value)
+            fail(mark, QStringLiteral("значение поля «%1» должно быть текстом, а не списком или "
+                                      "набором полей")
+                           .arg(m_key));
+        fail(mark, QStringLiteral("комната должна состоять из строк «поле: значение»"));
+    }
+
+    void setKey(const YAML::Mark& mark, const std::string& value)
+    {
+        const QString key = QString::fromStdString(value);
+        if (key != QLatin1String("ID") && !roomFields().contains(key))
+            fail(mark, QStringLiteral("неизвестное поле «%1»; поля комнаты: ID, %2")
+                           .arg(key, roomFields().join(QStringLiteral(", "))));
+        if (!m_seen.insert(key).second)
+            fail(mark, QStringLiteral("поле «%1» в комнате повторяется").arg(key));
+        m_key = key;
+        m_state = State::Value;
+    }
+
+    NullableText decode(const YAML::Mark& mark, const std::string& tag, const std::string& value)
+    {
+        QString text = QString::fromStdString(value);
+        if (tag == kTagLf || tag == kTagCrLf) {
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            if (tag == kTagCrLf)
+                text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        } else if (tag != "?" && tag != "!" && tag != "tag:yaml.org,2002:str") {
+            fail(mark, QStringLiteral("неизвестная метка «%1»: известны !lf и !crlf")
+                           .arg(QString::fromStdString(tag)));
+        }
+        return text;
+    }
+
+    void setValue(const YAML::Mark& mark, const NullableText& value)
+    {
+        m_state = State::Key;
+        if (m_key == QLatin1String("ID")) {
+            bool ok = false;
+            const qint64 id = value ? value->toLongLong(&ok) : 0;
+            if (!ok || id <= 0 || QString::number(id) != *value)
+                fail(mark, QStringLiteral("ID должен быть целым числом больше нуля"));
+            m_room.id = id;
+            m_hasId = true;
+            return;
+        }
+        m_room.fields[static_cast<size_t>(roomFields().indexOf(m_key))] = value;
+    }
+
+    State m_state = State::Start;
+    Room m_room;
+    int m_roomLine = 0;
+    bool m_hasId = false;
+    qint64 m_lastId = 0;
+    QString m_key;
+    std::set<QString> m_seen;
+};
+
+// The line of the first byte that is not UTF-8, or 0.
+int firstBadUtf8Line(const QByteArray& text)
+{
+    QStringDecoder whole(QStringDecoder::Utf8);
+    (void)QString(whole(text));
+    if (!whole.hasError())
+        return 0;
+    int line = 1;
+    for (const QByteArray& part : text.split('\n')) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        (void)QString(decoder(part));
+        if (decoder.hasError())
+            return line;
+        ++line;
+    }
+    return line;
+}
+
+} // namespace
+
+TextError::TextError(int line, QString message)
+    : m_line(line), m_message(std::move(message)),
+      m_what(QStringLiteral("%1: %2").arg(line).arg(m_message).toStdString())
+{}
+
+Quest readQuestFile(const QString& path)
+{
+    if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
+        return readSqlite(path);
+    return readJet(path);
+}
+
+QByteArray toText(const Quest& quest)
+{
+    Styles styles(quest.size());
+    for (size_t r = 0; r < quest.size(); ++r) {
+        for (size_t f = 0; f < kFieldCount; ++f)
+            styles[r][f] = chooseStyle(quest[r].fields[f]);
+    }
+    // The text is read back as import reads it; a field that would not come back exactly is
+    // written with escapes instead.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QByteArray text = emitQuest(quest, styles);
+        Quest back;
+        try {
+            back = fromText(text);
+        } catch (const TextError&) {
+            back.clear();
+        }
+        if (back == quest)
+            return text;
+        for (size_t r = 0; r < quest.size(); ++r) {
+            for (size_t f = 0; f < kFieldCount; ++f) {
+                const bool same = r < back.size() && back[r].fields[f] == quest[r].fields[f] &&
+                                  back[r].id == quest[r].id;
+                if (!same)
+                    styles[r][f] = styles[r][f] == Style::Quoted ? Style::Escaped : Style::Quoted;
+            }
+        }
+    }
+    throw TextError(0, QStringLiteral("квест не удалось записать так, чтобы текст читался "
+                                      "обратно без изменений"));
+}
+
+Quest fromText(const QByteArray& text)
+{
+    if (const int line = firstBadUtf8Line(text))
+        throw TextError(line, QStringLiteral("текст не в кодировке UTF-8"));
+    std::istringstream stream(text.toStdString());
+    QuestReader reader;
+    try {
+        YAML::Parser parser(stream);
+        while (parser.HandleNextDocument(reader)) {
+        }
+    } catch (const YAML::ParserException& e) {
+        throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
+    } catch (const YAML::Exception& e) {
+        throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
+    }
+    if (!reader.finished())
+        throw TextError(0, QStringLiteral("в тексте нет списка комнат"));
+    return std::move(reader.quest);
+}
+
+void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
+{
+    const QString name = displayName(path);
+    const QFileInfo info(path);
+    if (!overwrite && (info.exists() || info.isSymLink()))
+        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
+    const QString temporary =
+        QStringLiteral("%1/.%2.%3")
+            .arg(info.absolutePath(), info.fileName())
+            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    struct Cleanup
+    {
+        QByteArray name;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (!keep)
+                ::unlink(name.constData());
+        }
+    } cleanup{temporaryName};
+
+    questtable::createQuestFile(temporary);
+    try {
+        SQLite::Database db(temporaryName.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, "INSERT INTO virn (ID, capt, hist, q1, q2, q3, q4, d1, d2, "
+                                     "d3, d4, thing, dthing) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?, ?, ?)");
+        for (const Room& room : quest) {
+            insert.reset();
+            insert.bind(1, static_cast<int64_t>(room.id));
+            for (int i = 0; i < kFieldCount; ++i) {
+                const NullableText& value = room.fields[static_cast<size_t>(i)];
+                if (value)
+                    insert.bind(i + 2, value->toStdString());
+                else
+                    insert.bind(i + 2);
+            }
+            insert.exec();
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception& e) {
+        throw err::writeFailed(name, QString::fromUtf8(e.what()));
+    }
+    const int fd = ::open(temporaryName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw err::writeFailed(name, authoring::errnoReason(error));
+    }
+    struct stat status
+    {
+    };
+    if (overwrite && ::stat(QFile::encodeName(path).constData(), &status) == 0)
+        ::fchmod(fd, status.st_mode & 07777);
+    ::close(fd);
+    if (const int error = authoring::renameInto(temporaryName, QFile::encodeName(path), overwrite))
+        throw err::writeFailed(name, authoring::errnoReason(error));
+    cleanup.keep = true;
+    const int folder =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+} // namespace virn::textform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "nullabletext.h"
+#include "runtimeerror.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+// The text form of a quest: YAML, one room after another in room order, each field on its own
+// line under its table name, long texts as block text. Reading a text back gives exactly the
+// table it was written from.
+namespace virn::textform {
+
+/// The fields of a room after `ID`, in the table's order: capt, hist, q1..q4, d1..d4, thing,
+/// dthing.
+constexpr int kFieldCount = 12;
+
+struct Room
+{
+    qint64 id = 0;
+    std::array<NullableText, kFieldCount> fields;
+
+    bool operator==(const Room&) const = default;
+};
+
+using Quest = std::vector<Room>;
+
+/// A damaged text: where (line from 1, 0 when unknown) and what, in Russian.
+class TextError : public std::exception
+{
+public:
+    TextError(int line, QString message);
+    int line() const noexcept { return m_line; }
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    int m_line;
+    QString m_message;
+    std::string m_what;
+};
+
+/// Reads every room of the quest file at `path`, of either format, in room order. A file in
+/// the older Access format gives its rooms the keys 1..N, as its conversion does. Raises the
+/// run-time errors the player raises for a file it cannot read.
+Quest readQuestFile(const QString& path);
+
+/// The text form of `quest` (UTF-8). Raises TextError only if a text could not be written so
+/// that it reads back exactly, which the written text is checked for.
+QByteArray toText(const Quest& quest);
+
+/// The quest a text form holds; raises TextError for a damaged text.
+Quest fromText(const QByteArray& text);
+
+/// Writes `quest` as a quest file of our format at `path`: into a new file beside it, renamed
+/// into place. An existing file is replaced only with `overwrite`; otherwise the write fails
+/// with a run-time error and the file stays as it was.
+void writeQuestFile(const Quest& quest, const QString& path, bool overwrite);
+
+} // namespace virn::textform

@@ -1,0 +1,213 @@
+#include "game.h"
+#include "playtest.h"
+#include "recordingview.h"
+#include "tempquest.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace virn::playtest;
+using virn::testing::TempQuestDir;
+
+namespace {
+
+// Rooms as (capt, q1..q4, d1..d4, thing, dthing); SQL NULL where a value is the word NULL.
+QString rooms(std::initializer_list<const char*> values)
+{
+    QString sql;
+    for (const char* row : values)
+        sql +=
+            QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, "
+                           "dthing) VALUES (%1);\n")
+                .arg(QString::fromUtf8(row));
+    return sql;
+}
+
+Report playQuest(TempQuestDir& dir, const QString& sql, Options options = {})
+{
+    dir.createQuest(sql);
+    return play(dir.filePath(), options);
+}
+
+TEST(Playtest, findsEveryEnding)
+{
+    TempQuestDir dir;
+    const Report report = playQuest(
+        dir,
+        rooms({"'Развилка', 'Три пути.', 'Налево', 'Прямо', 'Направо', 'non', 'end 2', "
+               "'% 3', 'end 4', '', 'non', ''",
+               "'Лес', 'Конец в лесу.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
+               "'Поле', 'Поле.', 'Дальше', 'non', 'non', 'non', 'end 5', '', '', '', 'non', ''",
+               "'Река', 'Конец у реки.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
+               "'Гора', 'Конец на горе.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', "
+               "''"}));
+    EXPECT_EQ(report.gamesPlayed, 1000);
+    ASSERT_EQ(report.endings.size(), 3u);
+    EXPECT_GT(report.endings.at(2), 200);
+    EXPECT_GT(report.endings.at(4), 200);
+    EXPECT_GT(report.endings.at(5), 200);
+    EXPECT_TRUE(report.fatals.empty());
+    EXPECT_TRUE(report.unvisited.empty());
+    EXPECT_TRUE(report.untaken.empty());
+    EXPECT_EQ(report.longest, 2);
+}
+
+// Room 2 hides a trap behind a detour: its choice 2 has no script at all (null), which ends
+// the player with the run-time report.
+const char* const kTrapQuest[] = {
+    "'Начало', 'Две двери.', 'Налево', 'Направо', 'non', 'non', '% 3', '% 2', '', '', 'non', ''",
+    "'Коридор', 'Коридор.', 'Назад', 'Ловушка', 'non', 'non', '% 1', NULL, '', '', 'non', ''",
+    "'Зал', 'Зал.', 'В коридор', 'Выход', 'non', 'non', '% 2', 'end 4', '', '', 'non', ''",
+    "'Выход', 'Конец.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
+};
+
+TEST(Playtest, findsAFatalTrapWithTheShortestPathAndThePathEndsThePlayer)
+{
+    TempQuestDir dir;
+    const Report report =
+        playQuest(dir, rooms({kTrapQuest[0], kTrapQuest[1], kTrapQuest[2], kTrapQuest[3]}));
+    ASSERT_EQ(report.fatals.size(), 1u);
+    const Fatal& trap = report.fatals.front();
+    EXPECT_EQ(trap.place, (Place{2, QStringLiteral("d2")}));
+    EXPECT_EQ(trap.number, virn::err::kInvalidUseOfNull);
+    const Path expected{{1, 2, QStringLiteral("Направо")}, {2, 2, QStringLiteral("Ловушка")}};
+    EXPECT_EQ(trap.path, expected);
+    EXPECT_EQ(report.endings.at(4) + trap.count + report.loopGames, 1000);
+
+    // Typed into the player as it stands: the last input ends the program.
+    virn::testing::RecordingView view;
+    virn::ClassicRandom random;
+    virn::Game game(view, random);
+    view.onClick = [&game](int n) { game.PickChoice(n); };
+    game.StartGame();
+    for (size_t i = 0; i + 1 < trap.path.size(); ++i) {
+        view.SetActionText(trap.path[i].text);
+        game.SubmitAction();
+    }
+    view.SetActionText(trap.path.back().text);
+    EXPECT_THROW(game.SubmitAction(), virn::RuntimeError);
+}
+
+TEST(Playtest, aLoopHitsTheStepLimit)
+{
+    TempQuestDir dir;
+    Options options;
+    options.games = 20;
+    options.steps = 50;
+    const Report report = playQuest(
+        dir,
+        rooms({"'Туда', '', 'Дальше', 'non', 'non', 'non', '% 2', '', '', '', 'non', ''",
+               "'Обратно', '', 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', ''"}),
+        options);
+    EXPECT_EQ(report.loopGames, 20);
+    EXPECT_TRUE(report.endings.empty());
+    EXPECT_EQ(report.longest, 50);
+    EXPECT_EQ(report.totalSteps, 20 * 50);
+}
+
+TEST(Playtest, findsAnExitThatOnlyTheSecretActionOpens)
+{
+    TempQuestDir dir;
+    Options options;
+    options.games = 200;
+    const Report report = playQuest(
+        dir,
+        rooms({"'Клетка', 'Заперто.', 'Ждать', 'non', 'non', 'non', '% 1', '', '', '', "
+               "'Сезам', 'end 2'",
+               "'Свобода', 'Конец.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''"}),
+        options);
+    ASSERT_EQ(report.endings.size(), 1u);
+    EXPECT_GT(report.endings.at(2), 150);
+    EXPECT_TRUE(report.untaken.empty());
+    EXPECT_TRUE(report.unvisited.empty());
+}
+
+TEST(Playtest, reportsHandlerMessagesWithRoomFieldAndStatementAndGoingOffTheRooms)
+{
+    TempQuestDir dir;
+    Options options;
+    options.games = 50;
+    const Report report =
+        playQuest(dir,
+                  rooms({"'Старт', '', 'Ошибка', 'Мимо', 'Опечатка', 'non', 'msg \"a\"; % 0', "
+                         "'% 99', 'msg \"b\"; %3', '', 'non', ''"}),
+                  options);
+    ASSERT_EQ(report.messages.size(), 2u);
+    EXPECT_EQ(report.messages[0].place, (Place{1, QStringLiteral("d1")}));
+    EXPECT_EQ(report.messages[0].statement, 2);
+    EXPECT_TRUE(report.messages[0].text.startsWith(QStringLiteral("Произошла ошибка :")));
+    EXPECT_EQ(report.messages[1].place, (Place{1, QStringLiteral("d3")}));
+    EXPECT_EQ(report.messages[1].statement, 2);
+    EXPECT_EQ(report.messages[1].text,
+              QStringLiteral("Комманда %3 неверна! Проверьте базу данных"));
+    ASSERT_EQ(report.offRooms.size(), 2u); // % 0 and % 99 both leave Go without effect
+    EXPECT_TRUE(report.fatals.empty());
+}
+
+TEST(Playtest, aThirdRandAlternativeEndsTheProgram)
+{
+    TempQuestDir dir;
+    Options options;
+    options.games = 10;
+    const Report report = playQuest(
+        dir,
+        rooms({"'Старт', '', 'Бросить', 'non', 'non', 'non', 'rand \"% 1,% 1,% 1\"', '', '', "
+               "'', 'non', ''"}),
+        options);
+    ASSERT_EQ(report.fatals.size(), 1u);
+    EXPECT_EQ(report.fatals[0].number, virn::err::kSubscriptOutOfRange);
+    EXPECT_EQ(report.fatals[0].path.size(), 1u);
+}
+
+TEST(Playtest, theSameSeedGivesTheSameReport)
+{
+    TempQuestDir dir;
+    dir.createQuest(rooms({kTrapQuest[0], kTrapQuest[1], kTrapQuest[2], kTrapQuest[3]}) +
+                    QStringLiteral("UPDATE virn SET d1 = 'rand \"% 2,% 3\"' WHERE ID = 1;"));
+    Options options;
+    options.games = 300;
+    options.seed = 42;
+    const QString first = formatText(play(dir.filePath(), options));
+    EXPECT_EQ(formatText(play(dir.filePath(), options)), first);
+    EXPECT_EQ(formatJson(play(dir.filePath(), options)), formatJson(play(dir.filePath(), options)));
+    options.seed = 43;
+    EXPECT_NE(formatText(play(dir.filePath(), options)), first);
+}
+
+TEST(Playtest, theDemoQuestReachesAllItsEndingsWithoutATrap)
+{
+    const Report report = play(QStringLiteral(VIRN_DEMO_QUEST), Options{});
+    EXPECT_EQ(report.gamesPlayed, 1000);
+    ASSERT_EQ(report.endings.size(), 3u);
+    for (const int room : {13, 14, 15})
+        EXPECT_GT(report.endings.count(room), 0u) << room;
+    EXPECT_TRUE(report.fatals.empty());
+    EXPECT_TRUE(report.offRooms.empty());
+    EXPECT_TRUE(report.unvisited.empty());
+    EXPECT_EQ(report.loopGames, 0);
+}
+
+TEST(Playtest, aQuestThatCannotStartIsOneFatalAtTheStart)
+{
+    TempQuestDir dir;
+    const Report report = playQuest(
+        dir, rooms({"'Старт', NULL, 'a', 'non', 'non', 'non', '', '', '', '', 'non', ''"}));
+    ASSERT_EQ(report.fatals.size(), 1u);
+    EXPECT_TRUE(report.startFailed);
+    EXPECT_TRUE(report.fatals[0].path.empty());
+    EXPECT_EQ(report.fatals[0].number, virn::err::kInvalidUseOfNull);
+}
+
+TEST(Playtest, aMissingFileIsTheErrorThePlayerGives)
+{
+    TempQuestDir dir;
+    try {
+        play(dir.filePath(), Options{});
+        FAIL();
+    } catch (const virn::RuntimeError& e) {
+        EXPECT_EQ(e.number(), virn::err::kFileNotFound);
+    }
+}
+
+} // namespace

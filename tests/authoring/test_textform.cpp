@@ -1,0 +1,322 @@
+#include "commands.h"
+#include "jetfile.h"
+#include "tempquest.h"
+#include "testhelpers.h"
+#include "textform.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using virn::NullableText;
+using virn::testing::fileBytes;
+using virn::testing::fixtureDir;
+using virn::testing::TempQuestDir;
+using namespace virn::textform;
+
+namespace {
+
+Room roomWith(qint64 id, const NullableText& value)
+{
+    Room room;
+    room.id = id;
+    for (auto& field : room.fields)
+        field = value;
+    return room;
+}
+
+// Every field of one room holds the text, so that the text sits in every place of the form.
+struct NastyText
+{
+    const char* name;
+    NullableText value;
+};
+
+const NastyText kNastyTexts[] = {
+    {"null", std::nullopt},
+    {"empty", QString()},
+    {"non", QStringLiteral("non")},
+    {"NonWithSpace", QStringLiteral("non ")},
+    {"leadingSpaces", QStringLiteral("  слева")},
+    {"trailingSpaces", QStringLiteral("справа  ")},
+    {"spacesOnly", QStringLiteral("   ")},
+    {"crlf", QStringLiteral("первая\r\nвторая")},
+    {"crlfTrailingSpaces", QStringLiteral("первая  \r\nвторая ")},
+    {"crlfAtEnd", QStringLiteral("строка\r\n")},
+    {"crlfOnly", QStringLiteral("\r\n")},
+    {"crlfFirstLineEmpty", QStringLiteral("\r\n  отступ")},
+    {"crlfEmptyLines", QStringLiteral("а\r\n\r\n\r\nб")},
+    {"crlfIndentedSecond", QStringLiteral("а\r\n   б")},
+    {"crlfIndentedFirst", QStringLiteral(" а\r\nб")},
+    {"loneLf", QStringLiteral("первая\nвторая")},
+    {"loneLfAtEnd", QStringLiteral("строка\n")},
+    {"loneCr", QStringLiteral("первая\rвторая")},
+    {"mixedBreaks", QStringLiteral("а\r\nб\nв\rг")},
+    {"tabs", QStringLiteral("\tтаб\tв середине\t")},
+    {"tabFirstInBlock", QStringLiteral("\tа\r\nб")},
+    {"quotes", QStringLiteral("msg \"Привет\"; 'одинарные' «ёлочки»")},
+    {"emoji", QStringLiteral("🙂 и 👨‍👩‍👧 и 🇷🇺")},
+    {"yamlLookalikes", QStringLiteral("- a: b # c")},
+    {"tilde", QStringLiteral("~")},
+    {"nullWord", QStringLiteral("null")},
+    {"number", QStringLiteral("0123")},
+    {"boolean", QStringLiteral("yes")},
+    {"percent", QStringLiteral("% 3")},
+    {"documentMarker", QStringLiteral("---")},
+    {"documentMarkerInBlock", QStringLiteral("a\r\n---\r\nb")},
+    {"blockIndicator", QStringLiteral("| >")},
+    {"backslashes", QStringLiteral("C:\\путь\\n")},
+    {"controlCharacters", QString::fromUtf16(u"a\u0001b\u001bc\u007f")},
+    {"nul", QString::fromUtf16(u"a\u0000b", 3)},
+    {"unicodeBreaks", QString::fromUtf16(u"a\u0085b\u2028c\u2029d")},
+    {"byteOrderMark", QString::fromUtf16(u"\ufeffначало")},
+    {"bomInBlock", QString::fromUtf16(u"а\r\n\ufeffб")},
+    {"long", QString(5000, QLatin1Char('x'))},
+};
+
+class NastyTextRoundTrip : public ::testing::TestWithParam<NastyText>
+{
+};
+
+TEST_P(NastyTextRoundTrip, comesBackExactlyThroughTheTextAndAFile)
+{
+    const Quest quest{roomWith(1, GetParam().value), roomWith(7, QStringLiteral("соседняя"))};
+    const QByteArray text = toText(quest);
+    EXPECT_EQ(fromText(text), quest) << text.toStdString();
+
+    TempQuestDir dir;
+    writeQuestFile(fromText(text), dir.filePath(), false);
+    EXPECT_EQ(readQuestFile(dir.filePath()), quest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NastyTextRoundTrip, ::testing::ValuesIn(kNastyTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextForm, writesStoriesWithLineBreaksAsBlocksAndEachFieldOnItsLine)
+{
+    Room room = roomWith(12, QStringLiteral("non"));
+    room.fields[0] = QStringLiteral("Чердак");
+    room.fields[1] = QStringLiteral("Пыльно.\r\nВ углу сундук.");
+    room.fields[6] = QStringLiteral("% 7");
+    room.fields[11] = std::nullopt;
+    const QString text = QString::fromUtf8(toText({room}));
+    EXPECT_TRUE(text.contains(QStringLiteral("- ID: 12\n  capt: Чердак\n  hist: !crlf |\n"
+                                             "    Пыльно.\n    В углу сундук.\n  q1: non\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  d1: \"% 7\"\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n  dthing: ~\n"))) << text.toStdString();
+}
+
+TEST(TextForm, anEmptyQuestIsAnEmptyList)
+{
+    EXPECT_EQ(fromText(toText({})), Quest{});
+}
+
+TEST(TextForm, readsAHandWrittenTextWithoutIdsAndMissingFields)
+{
+    const Quest quest = fromText("- capt: Начало\n  hist: |\n    Две\n    строки\n"
+                                 "- ID: 10\n  capt: 'Дальше'\n- capt: \"Третья\"\n");
+    ASSERT_EQ(quest.size(), 3u);
+    EXPECT_EQ(quest[0].id, 1);
+    EXPECT_EQ(quest[0].fields[1],
+              QStringLiteral("Две\nстроки\n")); // plain YAML block keeps its break
+    EXPECT_EQ(quest[1].id, 10);
+    EXPECT_EQ(quest[2].id, 11);
+    EXPECT_EQ(quest[2].fields[0], QStringLiteral("Третья"));
+    EXPECT_EQ(quest[2].fields[2], std::nullopt);
+}
+
+struct DamagedText
+{
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+const DamagedText kDamagedTexts[] = {
+    {"badIndentation", "- ID: 1\n  capt: a\n   q1: b\n", 3, "двоеточие"},
+    {"unknownField", "- ID: 1\n  capt: a\n  кнопка: b\n", 3, "неизвестное поле «кнопка»"},
+    {"repeatedField", "- ID: 1\n  q1: a\n  q2: b\n  q1: c\n", 4, "поле «q1» в комнате повторяется"},
+    {"descendingIds", "- ID: 5\n  capt: a\n- ID: 3\n  capt: b\n", 3, "ID 3 не больше ID"},
+    {"badId", "- ID: первая\n", 1, "ID должен быть целым числом"},
+    {"badEscape", "- ID: 1\n  capt: \"a\\qb\"\n", 2, "неизвестная последовательность"},
+    {"nestedValue", "- ID: 1\n  capt:\n    - a\n", 3, "значение поля «capt» должно быть текстом"},
+    {"notAList", "ID: 1\ncapt: a\n", 1, "список комнат"},
+    {"tabIndentation", "- ID: 1\n\tcapt: a\n", 2, "табуляция"},
+    {"unknownTag", "- ID: 1\n  hist: !crlv |\n    a\n", 2, "неизвестная метка"},
+    {"notUtf8", "- ID: 1\n  capt: \xff\xfe\n", 2, "UTF-8"},
+    {"twoDocuments", "- ID: 1\n---\n- ID: 2\n", 2, "больше одного документа"},
+    {"empty", "", 0, "нет списка комнат"},
+};
+
+class DamagedTextReport : public ::testing::TestWithParam<DamagedText>
+{
+};
+
+TEST_P(DamagedTextReport, namesTheLineInRussian)
+{
+    try {
+        fromText(GetParam().text);
+        FAIL() << "no error";
+    } catch (const TextError& e) {
+        EXPECT_EQ(e.line(), GetParam().line) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message)))
+            << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedTextReport, ::testing::ValuesIn(kDamagedTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Quest exportImport(const QString& source, TempQuestDir& dir)
+{
+    const QString output = dir.filePath(QStringLiteral("back.mdb"));
+    writeQuestFile(fromText(toText(readQuestFile(source))), output, false);
+    return readQuestFile(output);
+}
+
+TEST(TextForm, theDemoQuestComesBackIdentical)
+{
+    TempQuestDir dir;
+    const Quest demo = readQuestFile(QStringLiteral(VIRN_DEMO_QUEST));
+    ASSERT_EQ(demo.size(), 15u);
+    EXPECT_EQ(exportImport(QStringLiteral(VIRN_DEMO_QUEST), dir), demo);
+    // And the text kept in the project is the export of the quest built from it.
+    EXPECT_EQ(toText(demo), fileBytes(QStringLiteral(VIRN_DEMO_TEXT)));
+}
+
+class JetRoundTrip : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(JetRoundTrip, givesTheTableOfTheEditorsConversion)
+{
+    TempQuestDir dir;
+    const QString jet = fixtureDir() + QStringLiteral("/legacy/") + QString::fromUtf8(GetParam());
+    const Quest read = readQuestFile(jet);
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(exportImport(jet, dir), read);
+
+    ASSERT_TRUE(QFile::copy(jet, dir.filePath()));
+    virn::jetfile::convertToQuestFile(dir.filePath());
+    EXPECT_EQ(readQuestFile(dir.filePath()), read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, JetRoundTrip,
+                         ::testing::Values("legacy-jet4.mdb", "legacy-jet4-deleted.mdb",
+                                           "legacy-jet4-large.mdb"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
+
+TEST(TextForm, aJetFileKeepsItsRowOrderAndNullsApartFromEmptyTexts)
+{
+    const Quest quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
+    ASSERT_EQ(quest.size(), 5u);
+    EXPECT_EQ(quest[2].fields[0], std::nullopt);        // room 3: capt null
+    EXPECT_EQ(quest[2].fields[10], QStringLiteral("")); // thing empty
+    EXPECT_EQ(quest[4].fields[1], std::nullopt);        // room 5: hist null
+    EXPECT_TRUE(quest[1].fields[1]->contains(QStringLiteral("\r\n")));
+}
+
+// The program itself, as an author runs it.
+struct ProgramRun
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramRun virnquest(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(VIRNQUEST), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(ImportCommand, neverOverwritesWithoutForceAndReplacesWithIt)
+{
+    TempQuestDir dir;
+    QFile text(dir.filePath(QStringLiteral("quest.yaml")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("- ID: 1\n  capt: Новая\n");
+    text.close();
+    QFile old(dir.filePath());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("чужой файл");
+    old.close();
+
+    const ProgramRun refused = virnquest({QStringLiteral("import"), text.fileName()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
+    EXPECT_EQ(fileBytes(dir.filePath()), QByteArray("чужой файл"));
+
+    const ProgramRun forced =
+        virnquest({QStringLiteral("import"), text.fileName(), QStringLiteral("--force")});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    const Quest quest = readQuestFile(dir.filePath());
+    ASSERT_EQ(quest.size(), 1u);
+    EXPECT_EQ(quest[0].fields[0], QStringLiteral("Новая"));
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(ImportCommand, reportsADamagedTextWithItsLineAndWritesNothing)
+{
+    TempQuestDir dir;
+    const ProgramRun run = virnquest({QStringLiteral("import"), QStringLiteral("-")},
+                                     "- ID: 1\n  capt: a\n  кнопка: b\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("-, строка 3: неизвестное поле «кнопка»")))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ImportCommand, exportAndImportThroughTheProgram)
+{
+    TempQuestDir dir;
+    const ProgramRun exported =
+        virnquest({QStringLiteral("export"), QStringLiteral(VIRN_DEMO_QUEST), QStringLiteral("-o"),
+                   QStringLiteral("demo.yaml")});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const ProgramRun imported = virnquest({QStringLiteral("import"), QStringLiteral("demo.yaml")});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_EQ(readQuestFile(dir.filePath()), readQuestFile(QStringLiteral(VIRN_DEMO_QUEST)));
+}
+
+TEST(Program, usageErrorsAndUnreadableFilesEndWithStatusTwo)
+{
+    TempQuestDir dir;
+    const ProgramRun unknown = virnquest({QStringLiteral("play")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("неизвестная команда «play»")));
+
+    const ProgramRun badOption = virnquest({QStringLiteral("export"), QStringLiteral("--colour")});
+    EXPECT_EQ(badOption.status, 2);
+    EXPECT_TRUE(badOption.err.contains(QStringLiteral("неизвестный параметр")));
+
+    const ProgramRun missing = virnquest({QStringLiteral("export")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(
+        QStringLiteral("Ошибка выполнения '3024': Не удается найти файл «data.mdb».")))
+        << missing.err.toStdString();
+
+    const ProgramRun help = virnquest({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"playtest", "export", "import", "convert"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(command)));
+    EXPECT_TRUE(
+        virnquest({QStringLiteral("--version")}).out.startsWith(QStringLiteral("virnquest ")));
+}
+
+} // namespace
