@@ -9,7 +9,7 @@
 
 namespace virn::authoring {
 
-void printOut(const QString& text)
+void writeOut(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
@@ -28,12 +28,6 @@ int reportError(const RuntimeError& error)
     printErr(QStringLiteral("virnquest: Ошибка выполнения '%1': %2\n")
                  .arg(error.number())
                  .arg(error.description()));
-    return kExitUsage;
-}
-
-int usageError(const QString& command, const QString& text)
-{
-    printErr(QStringLiteral("virnquest %1: %2\nСправка: virnquest %1 --help\n").arg(command, text));
     return kExitUsage;
 }
 
@@ -78,7 +72,7 @@ int CommandLine::parse(const QStringList& arguments)
         return usageError(m_command, QStringLiteral("у параметра не указано значение."));
     }
     if (m_parser.isSet(QStringLiteral("help"))) {
-        printOut(helpText());
+        writeOut(helpText());
         return kExitOk;
     }
     if (m_parser.positionalArguments().size() > m_maxFiles)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandline.h"
 #include "runtimeerror.h"
 
 #include <QCommandLineParser>
@@ -9,22 +10,13 @@
 
 namespace virn::authoring {
 
-enum ExitStatus
-{
-    kExitOk = 0,
-    kExitFinding = 1,
-    kExitUsage = 2,
-};
-
-void printOut(const QString& text);
+/// Writes text as it is, without adding a line break, and flushes it.
+void writeOut(const QString& text);
 void printErr(const QString& text);
 
 /// Reports a run-time error as the player does, with its number and description, and gives
 /// the exit status of a file that cannot be read.
 int reportError(const RuntimeError& error);
-
-/// A usage error of `command`: its Russian text and a hint to the command's help.
-int usageError(const QString& command, const QString& text);
 
 /// The Russian reason for a failed file operation's errno.
 QString errnoReason(int error);

@@ -77,10 +77,10 @@ int runConvert(const QStringList& arguments)
     try {
         const QString kept = convertQuest(source, line.value(kOutput), line.isSet(kForce));
         if (!kept.isEmpty())
-            printOut(QStringLiteral("«%1» переведён в наш формат; оригинал сохранён как «%2».\n")
+            writeOut(QStringLiteral("«%1» переведён в наш формат; оригинал сохранён как «%2».\n")
                          .arg(source, QFileInfo(kept).fileName()));
         else
-            printOut(QStringLiteral("«%1» переведён в наш формат и записан в «%2».\n")
+            writeOut(QStringLiteral("«%1» переведён в наш формат и записан в «%2».\n")
                          .arg(source, line.value(kOutput)));
     } catch (const RuntimeError& e) {
         return reportError(e);

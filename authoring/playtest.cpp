@@ -778,9 +778,9 @@ int runPlaytest(const QStringList& arguments)
     }
     if (bar && shown >= 0)
         printErr(QStringLiteral("\r%1\r").arg(QString(60, QLatin1Char(' '))));
-    printOut(format == QLatin1String("json") ? QString::fromUtf8(playtest::formatJson(report))
+    writeOut(format == QLatin1String("json") ? QString::fromUtf8(playtest::formatJson(report))
                                              : playtest::formatText(report));
-    return report.fatals.empty() ? kExitOk : kExitFinding;
+    return report.fatals.empty() ? kExitOk : kExitFindings;
 }
 
 } // namespace virn::authoring

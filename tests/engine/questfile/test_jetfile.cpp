@@ -94,7 +94,7 @@ std::vector<Room> rooms(const jetfile::Table& table, const QStringList& only = {
 // The error's number; every refusal also says in words what went wrong.
 int errorNumber(const std::function<void()>& action)
 {
-    const std::optional<RuntimeError> error = testing::raisedBy(action);
+    const std::optional<RuntimeError> error = virn::testing::raisedBy(action);
     EXPECT_TRUE(!error || !error->description().isEmpty());
     return error ? error->number() : 0;
 }
