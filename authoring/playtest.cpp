@@ -585,8 +585,8 @@ QString formatText(const Report& r)
         return t;
     }
 
-    t += QStringLiteral("\nПрограмма завершилась бы с ошибкой выполнения: %1\n")
-             .arg(r.fatals.empty() ? QStringLiteral("ни разу") : QString());
+    t += QStringLiteral("\nПрограмма завершилась бы с ошибкой выполнения:%1\n")
+             .arg(r.fatals.empty() ? QStringLiteral(" ни разу") : QString());
     for (const Fatal& f : r.fatals)
         t += QStringLiteral(
                  "  %1: Ошибка выполнения '%2': %3 — игр: %4\n    кратчайший путь:\n      %5\n")
