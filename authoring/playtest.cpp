@@ -6,6 +6,7 @@
 #include "numbertext.h"
 #include "questtable.h"
 #include "textf.h"
+#include "textform.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,23 +240,33 @@ public:
 
     void indexRooms()
     {
-        QuestStore store;
-        store.Open(QuestStore::kConnection40);
-        if (!store.Eof() && !store.Bof())
-            store.MoveFirst();
-        while (!store.Eof() && !store.Bof()) {
-            RoomInfo info;
-            info.id = appendTo(QString(), store.FieldValue(QStringLiteral("ID")));
-            info.title = appendTo(QString(), store.FieldValue(QStringLiteral("capt")));
-            for (int n = 1; n <= 4; ++n)
-                info.captions[static_cast<size_t>(n - 1)] =
-                    appendTo(QString(), store.FieldValue(QStringLiteral("q%1").arg(n)));
-            info.thing = appendTo(QString(), store.FieldValue(QStringLiteral("thing")));
-            m_numbers.emplace(info.id, static_cast<int>(m_report.rooms.size()) + 1);
-            m_report.rooms.push_back(std::move(info));
-            store.Move(1);
+        if (questtable::detectFormat(questtable::kFileName) == questtable::FileFormat::Sqlite) {
+            // Read in one pass; the store gives each room's `ID` as the same text.
+            for (const textform::Room& room : textform::readQuestFile(questtable::kFileName)) {
+                RoomInfo info;
+                info.id = QString::number(room.id);
+                info.title = appendTo(QString(), room.fields[0]);
+                for (size_t n = 0; n < 4; ++n)
+                    info.captions[n] = appendTo(QString(), room.fields[2 + n]);
+                info.thing = appendTo(QString(), room.fields[10]);
+                addRoom(std::move(info));
+            }
+        } else {
+            QuestStore store;
+            store.Open(QuestStore::kConnection40);
+            while (!store.Eof() && !store.Bof()) {
+                RoomInfo info;
+                info.id = appendTo(QString(), store.FieldValue(QStringLiteral("ID")));
+                info.title = appendTo(QString(), store.FieldValue(QStringLiteral("capt")));
+                for (int n = 1; n <= 4; ++n)
+                    info.captions[static_cast<size_t>(n - 1)] =
+                        appendTo(QString(), store.FieldValue(QStringLiteral("q%1").arg(n)));
+                info.thing = appendTo(QString(), store.FieldValue(QStringLiteral("thing")));
+                addRoom(std::move(info));
+                store.Move(1);
+            }
+            store.Close();
         }
-        store.Close();
         m_visited.assign(m_report.rooms.size() + 1, false);
         m_taken.assign(m_report.rooms.size() + 1, {false, false, false, false, false});
         m_offered.assign(m_report.rooms.size() + 1, {false, false, false, false, false});
@@ -389,6 +400,12 @@ public:
     }
 
 private:
+    void addRoom(RoomInfo info)
+    {
+        m_numbers.emplace(info.id, static_cast<int>(m_report.rooms.size()) + 1);
+        m_report.rooms.push_back(std::move(info));
+    }
+
     int currentRoom(Game& game)
     {
         const auto it =
@@ -568,8 +585,8 @@ QString formatText(const Report& r)
         return t;
     }
 
-    t += QStringLiteral("\nПрограмма завершилась бы с ошибкой выполнения: %1\n")
-             .arg(r.fatals.empty() ? QStringLiteral("ни разу") : QString());
+    t += QStringLiteral("\nПрограмма завершилась бы с ошибкой выполнения:%1\n")
+             .arg(r.fatals.empty() ? QStringLiteral(" ни разу") : QString());
     for (const Fatal& f : r.fatals)
         t += QStringLiteral(
                  "  %1: Ошибка выполнения '%2': %3 — игр: %4\n    кратчайший путь:\n      %5\n")

@@ -19,22 +19,29 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/examples/demo/data.mdb" "$work/demo.mdb"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large.mdb"
 
-now() { date +%s%N; }
-# ms <command...>: wall time of one whole process in milliseconds
+# ms <command...>: "wall cpu" of one whole process in milliseconds; cpu is user plus system
+# time, the steadier figure on a shared machine
 ms() {
-    start=$(now)
-    "$@" >/dev/null || [ $? -eq 1 ] || { echo "$* failed" >&2; exit 1; }
-    echo $((($(now) - start) / 1000000))
+    /usr/bin/time -f '%e %U %S' -o "$work/usage" "$@" >/dev/null || [ $? -eq 1 ] ||
+        { echo "$* failed" >&2; exit 1; }
+    read -r wall user sys <"$work/usage"
+    echo "$(echo "$wall * 1000" | bc) $(echo "($user + $sys) * 1000" | bc)"
 }
 
 for quest in demo large; do
     games=$demoGames
     [ $quest = large ] && games=$largeGames
-    one=$(ms "$virnquest" playtest --games 1 "$work/$quest.mdb")
-    all=$(ms "$virnquest" playtest --games "$games" "$work/$quest.mdb")
+    read -r oneWall oneCpu <<EOF2
+$(ms "$virnquest" playtest --games 1 "$work/$quest.mdb")
+EOF2
+    read -r allWall allCpu <<EOF2
+$(ms "$virnquest" playtest --games "$games" "$work/$quest.mdb")
+EOF2
     steps=$("$virnquest" playtest --games "$games" --format=json "$work/$quest.mdb" |
         sed -n 's/.*"averageSteps": \([0-9.]*\).*/\1/p')
-    rate=$(echo "($games - 1) * 1000 / ($all - $one)" | bc -l)
-    printf '%-6s %5d games in %6d ms (one game: %5d ms); %8.1f games/s beyond the first; %.1f steps a game\n' \
-        "$quest" "$games" "$all" "$one" "$rate" "$steps"
+    printf '%-6s %5d games: wall %7.0f ms, cpu %7.0f ms; one game: wall %6.0f ms, cpu %6.0f ms\n' \
+        "$quest" "$games" "$allWall" "$allCpu" "$oneWall" "$oneCpu"
+    printf '       beyond the first game: %.1f games/s by wall time, %.1f by cpu time; %.1f steps a game\n' \
+        "$(echo "($games - 1) * 1000 / ($allWall - $oneWall + 1)" | bc -l)" \
+        "$(echo "($games - 1) * 1000 / ($allCpu - $oneCpu + 1)" | bc -l)" "$steps"
 done

@@ -19,14 +19,18 @@ trap 'rm -rf "$work"' EXIT
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large.mdb"
 
 now() { date +%s%N; }
-# run <label> <command...>: one whole process; wall time (µs) and peak memory (KiB) appended
+# run <label> <command...>: one whole process; its wall time (µs), processor time (user and
+# system, ms) and peak memory (KiB) appended. On a shared machine the processor time is the
+# steadier figure.
 run() {
     label=$1
     shift
     start=$(now)
-    /usr/bin/time -f %M -o "$work/rss" "$@" || { echo "$* failed" >&2; exit 1; }
+    /usr/bin/time -f '%U %S %M' -o "$work/usage" "$@" || { echo "$* failed" >&2; exit 1; }
     echo $((($(now) - start) / 1000)) >>"$work/$label.times"
-    cat "$work/rss" >>"$work/$label.rss"
+    read -r user sys rss <"$work/usage"
+    echo "($user + $sys) * 1000" | bc -l >>"$work/$label.cpu"
+    echo "$rss" >>"$work/$label.rss"
 }
 
 for _ in $(seq "$runs"); do
@@ -47,7 +51,10 @@ for pair in "export dump" "import load"; do
     set -- $pair
     ours=$(median "$work/$1.times")
     floor=$(median "$work/$2.times")
-    printf '%-7s median %8.1f ms  peak %7d KiB | sqlite3 %-5s %8.1f ms  peak %7d KiB | ratio %.2f\n' \
-        "$1" "$(echo "$ours / 1000" | bc -l)" "$(median "$work/$1.rss")" "$2" \
-        "$(echo "$floor / 1000" | bc -l)" "$(median "$work/$2.rss")" "$(echo "$ours / $floor" | bc -l)"
+    ourCpu=$(median "$work/$1.cpu")
+    floorCpu=$(median "$work/$2.cpu")
+    printf '%-7s wall %8.1f ms  cpu %7.0f ms  peak %6d KiB | sqlite3 %-5s wall %7.1f ms  cpu %5.0f ms  peak %5d KiB | ratio wall %.1f, cpu %.1f\n' \
+        "$1" "$(echo "$ours / 1000" | bc -l)" "$ourCpu" "$(median "$work/$1.rss")" "$2" \
+        "$(echo "$floor / 1000" | bc -l)" "$floorCpu" "$(median "$work/$2.rss")" \
+        "$(echo "$ours / $floor" | bc -l)" "$(echo "$ourCpu / ($floorCpu + 0.5)" | bc -l)"
 done
