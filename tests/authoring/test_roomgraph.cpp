@@ -27,7 +27,8 @@ struct Where
     int room = 0;
     bool ended = false;
 
-    auto operator<=>(const Where&) const = default;
+    // clang-tidy 14 mistakes the defaulted comparison's zero for a null pointer.
+    auto operator<=>(const Where&) const = default; // NOLINT(modernize-use-nullptr)
 };
 
 std::ostream& operator<<(std::ostream& out, const Where& where)
