@@ -10,7 +10,8 @@ packages=(
     mdbtools-dev libglib2.0-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
+    locales xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
     "$@"
 )
 
