@@ -101,12 +101,17 @@ protected:
 
 void listInVisualOrder(QWidget& container)
 {
+    // Factories installed later are asked first, so this one comes before the toolkit's own.
     static const bool installed = [] {
         QAccessible::installFactory(visualOrderFactory);
         return true;
     }();
     (void)installed;
     container.setProperty(kVisualOrder, true);
+    // An interface made for the container before now would keep the order of making.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&container);
+        made && !dynamic_cast<VisualOrderContainer*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void pressOnEnter(QAbstractButton& button)

@@ -179,8 +179,9 @@ def test_player(player, quest):
         keys("space", "Tab", "Return")
         if not title(window).endswith("Крыльцо"):
             fail("virn: Enter on Go did not lead to the porch: " + title(window))
-        # Back to the choices, the second (look in the window), Go by Enter in the action box.
-        keys("shift+Tab", "shift+Tab", "Down", "Tab", "Tab", "Return")
+        # Back from Go to the choices, the second (look in the window), then Enter in the
+        # action box.
+        keys("shift+Tab", "Down", "Tab", "Tab", "Return")
         keys("Return")  # lift the mat: a message box
         keys("Return")  # its OK
         keys("Return")  # talk to the old man
