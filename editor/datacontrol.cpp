@@ -70,11 +70,12 @@ DataControl::DataControl(QWidget* parent)
         bool pointsRight;
         bool toEnd;
         Navigation where;
+        const char* spoken; // the name assistive tools give the button
     } buttons[] = {
-        {"MoveFirst", false, true, Navigation::First},
-        {"MovePrevious", false, false, Navigation::Previous},
-        {"MoveNext", true, false, Navigation::Next},
-        {"MoveLast", true, true, Navigation::Last},
+        {"MoveFirst", false, true, Navigation::First, "Первая запись"},
+        {"MovePrevious", false, false, Navigation::Previous, "Предыдущая запись"},
+        {"MoveNext", true, false, Navigation::Next, "Следующая запись"},
+        {"MoveLast", true, true, Navigation::Last, "Последняя запись"},
     };
     for (const auto& b : buttons) {
         if (b.where == Navigation::Next) {
@@ -85,6 +86,7 @@ DataControl::DataControl(QWidget* parent)
             layout->addWidget(m_caption, 1);
         }
         QToolButton* button = barButton(this, b.name, b.pointsRight, b.toEnd);
+        button->setAccessibleName(QString::fromUtf8(b.spoken));
         const Navigation where = b.where;
         connect(button, &QToolButton::clicked, this,
                 ui::guarded([this, where] { navigate(where); }));

@@ -8,11 +8,14 @@
 #include "windowkit.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QToolButton>
 
 namespace virn::editor {
 
@@ -56,6 +59,41 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     b->setAutoDefault(false);
     return b;
 }
+
+// The keys that move between rooms as the bar's buttons do, from any control of the window.
+const struct
+{
+    const char* button;
+    QKeyCombination keys;
+} kRecordKeys[] = {
+    {"MoveFirst", Qt::ControlModifier | Qt::Key_Home},
+    {"MovePrevious", Qt::ControlModifier | Qt::Key_PageUp},
+    {"MoveNext", Qt::ControlModifier | Qt::Key_PageDown},
+    {"MoveLast", Qt::ControlModifier | Qt::Key_End},
+};
+
+// Leaves the room keys to the window's shortcuts: a text box would otherwise take Ctrl+Home and
+// Ctrl+End for moving its cursor.
+class RoomKeysPass : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        for (const auto& key : kRecordKeys) {
+            if (pressed == key.keys) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -138,6 +176,7 @@ frmvirn::frmvirn(QWidget* parent) : QMainWindow(parent)
     connect(mnu_HelpAbout, &QAction::triggered, this,
             ui::guarded([this] { mnu_HelpAbout_Click(); }));
 
+    addAssistance();
     txtFields(0).setFocus();
 }
 
@@ -226,6 +265,33 @@ void frmvirn::mnu_HelpS_Click()
 void frmvirn::mnu_HelpAbout_Click()
 {
     ui::showModal(new frmAbout(this));
+}
+
+// Labels tied to their boxes, names for assistive tools, and keys for the bar's four buttons.
+// The bar's buttons still take no focus, so the tab order and the focus stay as they were.
+void frmvirn::addAssistance()
+{
+    auto* keysPass = new RoomKeysPass(this);
+    for (const auto& row : kRows) {
+        QLabel* label = row.label == kLabel1   ? Label1
+                        : row.label == kLabel2 ? Label2
+                                               : &lblLabels(row.label);
+        TextBox& box = txtFields(row.box);
+        label->setBuddy(&box);
+        QString name = label->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        box.editor()->setAccessibleName(name);
+        box.editor()->installEventFilter(keysPass);
+    }
+    for (const auto& key : kRecordKeys) {
+        auto* button = datPrimaryRS->findChild<QToolButton*>(QLatin1String(key.button));
+        const QKeySequence keys(key.keys);
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->accessibleName(),
+                                                         keys.toString(QKeySequence::NativeText)));
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    }
 }
 
 // The button error path: the description alone; what the earlier steps did stays done.

@@ -42,6 +42,7 @@ private:
     void mnu_HelpS_Click();
     void mnu_HelpAbout_Click();
     void showButtonError(const RuntimeError& error);
+    void addAssistance();
 
     ControlArray<TextBox> txtFields;
     ControlArray<QLabel> lblLabels;

@@ -49,6 +49,7 @@ help::help(QWidget* owner) : QWidget(nullptr)
     // The box is a little wider than the window, as it was laid out.
     Text1 = new TextBox(TextBox::Kind::MultiLine, this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->editor()->setAccessibleName(QStringLiteral("О скриптах"));
     Text1->setGeometry(ui::pxRect(0, 0, 4695, 3255));
     Text1->setText(kText);
     Text1->setFocus();

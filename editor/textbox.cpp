@@ -1,5 +1,6 @@
 #include "textbox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -111,6 +112,13 @@ void TextBox::setReadOnly(bool readOnly)
         m_line->setReadOnly(readOnly);
     else
         m_multi->setReadOnly(readOnly);
+    // A box that takes no typing has the window's colour, so no typing seems to vanish in it.
+    QPalette colours;
+    if (readOnly) {
+        colours = QApplication::palette(editor());
+        colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    }
+    editor()->setPalette(colours);
 }
 
 bool TextBox::isReadOnly() const

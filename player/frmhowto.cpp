@@ -35,6 +35,7 @@ frmHowTo::frmHowTo(QWidget* parent)
     // The text box bears the window's own name.
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("frmHowTo"));
+    text->setAccessibleName(QStringLiteral("Как играть"));
     text->setGeometry(ui::pxRect(0, 0, 4815, 2295));
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

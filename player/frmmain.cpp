@@ -58,6 +58,7 @@ frmMain::frmMain(QWidget* parent)
     setFont(ui::dialogFont());
     createControls();
     createMenus();
+    addAssistance();
 
     // Thin fixed border: the window is exactly the menu bar over the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -169,6 +170,16 @@ void frmMain::createMenus()
             ui::guarded([this] { ui::showModal(new frmHowTo(this)); }));
     connect(about, &QAction::triggered, this,
             ui::guarded([this] { ui::showModal(new frmAbout(this)); }));
+}
+
+// Names for assistive tools and Enter on Go; no control moves and the tab order stays.
+void frmMain::addAssistance()
+{
+    m_hist->setAccessibleName(QStringLiteral("История"));
+    m_act->setAccessibleName(QStringLiteral("Действие"));
+    ui::pressOnEnter(*m_goNext);
+    // The choices were made from the bottom up; a screen reader lists them as they are seen.
+    ui::listInVisualOrder(*choice(1)->parentWidget());
 }
 
 QRadioButton* frmMain::choice(int n) const

@@ -49,6 +49,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void addAssistance();
     QRadioButton* choice(int n) const;
 
     ClassicRandom m_random;

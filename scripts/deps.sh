@@ -15,12 +15,13 @@ build=(
     libgraphviz-dev libyaml-cpp-dev
 )
 play=(
-    fonts-dejavu-core fonts-liberation2
+    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy git sqlite3
     desktop-file-utils appstream man-db imagemagick librsvg2-bin
+    locales xvfb xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
 )
 package=(
     dpkg-dev debhelper lintian appstream desktop-file-utils

@@ -35,8 +35,10 @@ std::function<void(QWidget&)>& modalHandler()
 QString pickSansSerif()
 {
     const QStringList families = QFontDatabase::families(QFontDatabase::Cyrillic);
-    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans",
-                             "Liberation Sans", "Noto Sans", "FreeSans"}) {
+    // Liberation Sans is about as wide as the face the windows were drawn for; the wider DejaVu
+    // Sans would wrap the fixed texts a word early.
+    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
+                             "DejaVu Sans", "Noto Sans", "FreeSans"}) {
         if (families.contains(QLatin1String(name), Qt::CaseInsensitive))
             return QLatin1String(name);
     }
@@ -49,6 +51,7 @@ Application::Application(int& argc, char** argv, const QString& title) : QApplic
 {
     setApplicationTitle(title);
     setApplicationName(title);
+    loadToolkitTranslation(*this);
     setFont(dialogFont());
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace virn::ui {
@@ -21,6 +22,11 @@ public:
     Application(int& argc, char** argv, const QString& title);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+/// Installs Qt's own translation for the user's locale (its standard buttons, context menus
+/// and dialogs), from Qt's translations folder; English stays where there is none. Returns
+/// whether one was installed.
+bool loadToolkitTranslation(QCoreApplication& app);
 
 /// The application title that captions message boxes and the error report.
 QString applicationTitle();
@@ -61,6 +67,13 @@ template <typename F> auto guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&...) { guard(handler); };
 }
+
+/// Assistive tools meet the children of `container` in their places on the screen, top to
+/// bottom, instead of the order they were made in; nothing on the screen changes.
+void listInVisualOrder(QWidget& container);
+
+/// Enter and Return on the focused `button` press it, as Space does.
+void pressOnEnter(QAbstractButton& button);
 
 /// Seams for tests, so that offscreen tests never block on a modal window.
 namespace testing {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -98,6 +99,22 @@ TEST_F(HelpWindowTest, HowToPlayAsDesigned)
     EXPECT_EQ(lines, expected);
     EXPECT_GT(box.document()->findBlockByNumber(5).layout()->lineCount(), 1)
         << "the line of hyphens wraps at the box's width";
+}
+
+TEST_F(HelpWindowTest, NoLineOfTheHowToTextWrapsEarly)
+{
+    // The face the window was drawn for is missing here; the substitute must be as narrow.
+    const QStringList installed = QFontDatabase::families(QFontDatabase::Cyrillic);
+    if (!installed.contains("MS Sans Serif") && installed.contains("Liberation Sans")) {
+        EXPECT_EQ(ui::dialogFont().family(), "Liberation Sans");
+    }
+    auto& w = open<virn::frmHowTo>();
+    const auto& box = control<QPlainTextEdit>(w, "frmHowTo");
+    for (int line = 0; line < 5; ++line) {
+        const QTextBlock block = box.document()->findBlockByNumber(line);
+        SCOPED_TRACE(block.text().toStdString());
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "in " << box.font().family().toStdString();
+    }
 }
 
 TEST_F(HelpWindowTest, AboutAsDesigned)

@@ -1,0 +1,9 @@
+// virn-launcher: lists the quests to play or edit, or plays the quest file it is given.
+#include "launcherapp.h"
+#include "windowkit.h"
+
+int main(int argc, char** argv)
+{
+    virn::ui::Application app(argc, argv, QStringLiteral("Virn"));
+    return virn::launcher::run(app);
+}

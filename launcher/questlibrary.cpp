@@ -1,0 +1,250 @@
+#include "questlibrary.h"
+
+#include "jetrowsource.h"
+#include "questtable.h"
+#include "runtimeerror.h"
+#include "sqliterowsource.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#ifndef VIRN_INSTALLED_QUESTS_DIR
+#error "VIRN_INSTALLED_QUESTS_DIR names the installed quests' folder"
+#endif
+
+namespace virn::launcher {
+
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+const QString kDemoFolder = QStringLiteral("demo");
+
+// The permissions of a quest file the user may edit: that of a new file.
+constexpr QFile::Permissions kUserFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+
+std::unique_ptr<RowSource> openRooms(const QString& path)
+{
+    if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
+        return std::make_unique<SqliteRowSource>(path, questtable::kTableName);
+    return std::make_unique<JetRowSource>(path, questtable::kTableName);
+}
+
+// True when something of that name is there, a dangling link included.
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Copies the quest file `from` to `to` (which must not exist yet) as a file the user may edit.
+void copyQuestFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.copy(to))
+        throw LauncherError(QStringLiteral("Не удалось скопировать файл квеста «%1» в «%2»: %3")
+                                .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
+                                     source.errorString()));
+    QFile::setPermissions(to, kUserFile);
+}
+
+} // namespace
+
+LauncherError::LauncherError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{}
+
+QString Quest::name() const
+{
+    return QFileInfo(folder).fileName();
+}
+
+QString Quest::filePath() const
+{
+    return QDir(folder).filePath(questtable::kFileName);
+}
+
+QuestSummary readSummary(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        throw LauncherError(QStringLiteral("Файл «%1» не найден.").arg(shown));
+    // A FIFO or a device would block the reader or never end; a folder holds no rooms.
+    if (!info.isFile())
+        throw LauncherError(
+            QStringLiteral("«%1» — не файл квеста: это не обычный файл.").arg(shown));
+    try {
+        std::unique_ptr<RowSource> rooms = openRooms(info.absoluteFilePath());
+        const std::vector<qint64> keys = rooms->rowKeys();
+        QuestSummary summary;
+        summary.roomCount = static_cast<int>(keys.size());
+        if (!keys.empty())
+            summary.title = rooms->field(keys.front(), QStringLiteral("capt")).value_or(QString());
+        return summary;
+    } catch (const RuntimeError& error) {
+        throw LauncherError(QStringLiteral("Файл «%1» не читается как квест Virn.\n\n%2")
+                                .arg(shown, error.description()));
+    }
+}
+
+Quest readQuest(const QString& folder, QuestPlace place)
+{
+    Quest quest;
+    quest.folder = QFileInfo(folder).absoluteFilePath();
+    quest.place = place;
+    try {
+        const QuestSummary summary = readSummary(quest.filePath());
+        quest.title = summary.title;
+        quest.roomCount = summary.roomCount;
+        quest.readable = true;
+    } catch (const LauncherError& error) {
+        quest.problem = error.message();
+    }
+    return quest;
+}
+
+std::vector<Quest> listQuests(const QString& root, QuestPlace place)
+{
+    QStringList names;
+    const QDir dir(root);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (taken(QDir(dir.filePath(name)).filePath(questtable::kFileName)))
+            names << name;
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+
+    std::vector<Quest> quests;
+    for (const QString& name : names)
+        quests.push_back(readQuest(dir.filePath(name), place));
+    return quests;
+}
+
+QString userQuestRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/virn/quests");
+}
+
+QString installedQuestRoot()
+{
+    const QString overridden = qEnvironmentVariable("VIRN_INSTALLED_QUESTS");
+    return overridden.isEmpty() ? QStringLiteral(VIRN_INSTALLED_QUESTS_DIR) : overridden;
+}
+
+void prepareUserRoot(const QString& userRoot, const QString& installedRoot)
+{
+    if (taken(userRoot))
+        return;
+    if (!QDir().mkpath(userRoot))
+        throw LauncherError(QStringLiteral("Не удалось создать папку квестов «%1».")
+                                .arg(QDir::toNativeSeparators(userRoot)));
+    const QString demo =
+        QDir(QDir(installedRoot).filePath(kDemoFolder)).filePath(questtable::kFileName);
+    if (!QFileInfo(demo).isFile())
+        return;
+    const QString folder = QDir(userRoot).filePath(kDemoFolder);
+    try {
+        if (!QDir().mkdir(folder))
+            throw LauncherError(QStringLiteral("Не удалось создать папку «%1».")
+                                    .arg(QDir::toNativeSeparators(folder)));
+        copyQuestFile(demo, QDir(folder).filePath(questtable::kFileName));
+    } catch (const LauncherError&) {
+        // Without the demo the folder counts as not made, so the next start tries again.
+        QDir(folder).removeRecursively();
+        QDir().rmdir(userRoot);
+        throw;
+    }
+}
+
+QString copyToUserRoot(const Quest& quest, const QString& userRoot)
+{
+    if (!QDir().mkpath(userRoot))
+        throw LauncherError(QStringLiteral("Не удалось создать папку квестов «%1».")
+                                .arg(QDir::toNativeSeparators(userRoot)));
+    const QDir root(userRoot);
+    QString folder = root.filePath(quest.name());
+    for (int n = 2; taken(folder) || !QDir().mkdir(folder); ++n) {
+        if (n > 1000)
+            throw LauncherError(QStringLiteral("Не удалось создать папку для копии квеста «%1».")
+                                    .arg(quest.name()));
+        folder = root.filePath(QStringLiteral("%1 (%2)").arg(quest.name()).arg(n));
+    }
+    try {
+        copyQuestFile(quest.filePath(), QDir(folder).filePath(questtable::kFileName));
+    } catch (const LauncherError&) {
+        QDir(folder).removeRecursively();
+        throw;
+    }
+    return folder;
+}
+
+QString checkNewQuestName(const QString& root, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Введите название квеста.");
+    if (name != name.trimmed())
+        return QStringLiteral("Название не может начинаться или кончаться пробелом.");
+    if (name.contains(QLatin1Char('/')))
+        return QStringLiteral("Название не может содержать знак «/».");
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("Название не может начинаться с точки.");
+    if (std::any_of(name.begin(), name.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("Название не может содержать управляющие знаки.");
+    if (name.toUtf8().size() > kMaxNameBytes)
+        return QStringLiteral("Название слишком длинное.");
+    if (taken(QDir(root).filePath(name)))
+        return QStringLiteral("Квест «%1» уже есть.").arg(name);
+    return {};
+}
+
+QString createQuestFolder(const QString& root, const QString& name)
+{
+    if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
+        throw LauncherError(problem);
+    const QString folder = QDir(root).filePath(name);
+    // mkdir fails on a name that appeared meanwhile: nothing existing is ever taken over.
+    if (!QDir().mkpath(root) || !QDir().mkdir(folder))
+        throw LauncherError(
+            QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
+PlayFolder::PlayFolder(const QString& file)
+{
+    readSummary(file);
+    const QFileInfo info(file);
+    if (info.fileName() == questtable::kFileName) {
+        m_path = info.absolutePath();
+        return;
+    }
+    m_private =
+        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("virn-XXXXXX")));
+    if (!m_private->isValid())
+        throw LauncherError(QStringLiteral("Не удалось создать временную папку для игры: %1")
+                                .arg(m_private->errorString()));
+    const QString standIn = m_private->filePath(questtable::kFileName);
+    if (!QFile::link(info.canonicalFilePath(), standIn)) {
+        QFile source(file);
+        if (!source.copy(standIn))
+            throw LauncherError(
+                QStringLiteral("Не удалось подготовить файл «%1» к игре: %2")
+                    .arg(QDir::toNativeSeparators(info.absoluteFilePath()), source.errorString()));
+        QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ReadUser);
+    }
+    m_path = m_private->path();
+}
+
+PlayFolder::~PlayFolder() = default;
+
+} // namespace virn::launcher

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace virn::launcher {
+
+/// A failure of the launcher's own work, with the Russian text that the user is shown.
+class LauncherError : public std::runtime_error
+{
+public:
+    explicit LauncherError(const QString& message);
+    const QString& message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+/// Where a listed quest lies.
+enum class QuestPlace
+{
+    User,      ///< in the user's own quest folder
+    Installed, ///< installed with the programs: played in place, copied before it is edited
+    Elsewhere, ///< a folder the user opened
+};
+
+/// One quest: a folder holding data.mdb, with what its file tells of it.
+struct Quest
+{
+    QString folder; ///< absolute path
+    QuestPlace place = QuestPlace::User;
+    bool readable = false; ///< the file is a quest and `title`, `roomCount` were read from it
+    QString title;         ///< the first room's title
+    int roomCount = 0;
+    QString problem; ///< why the file is not readable as a quest, in Russian
+
+    QString name() const;
+    QString filePath() const;
+};
+
+/// What a quest file holds at a glance: the first room's title and the number of rooms.
+struct QuestSummary
+{
+    QString title;
+    int roomCount = 0;
+};
+
+/// Reads the summary of the quest file at `path` with the programs' own readers, read-only.
+/// Something that is not a regular file (a folder, a FIFO, a device) is never opened. Raises
+/// LauncherError when the file is missing or no quest.
+QuestSummary readSummary(const QString& path);
+
+/// The quest in `folder`, read as far as its file allows; never raises.
+Quest readQuest(const QString& folder, QuestPlace place);
+
+/// Every quest under `root` (its folders that hold a data.mdb), ordered by folder name.
+std::vector<Quest> listQuests(const QString& root, QuestPlace place);
+
+/// The user's quest folder, $XDG_DATA_HOME/virn/quests.
+QString userQuestRoot();
+/// The folder of the quests installed with the programs; VIRN_INSTALLED_QUESTS overrides it.
+QString installedQuestRoot();
+
+/// Makes the user's quest folder `userRoot` when it does not exist yet, with a copy of the
+/// installed demo quest in it. An existing folder is left as it is. Raises LauncherError when
+/// the folder cannot be made.
+void prepareUserRoot(const QString& userRoot, const QString& installedRoot);
+
+/// Copies the quest file of `quest` into a new folder under `userRoot`, named after its own
+/// folder (with " (2)", " (3)" ... when taken), writable by the user. Returns the new folder.
+QString copyToUserRoot(const Quest& quest, const QString& userRoot);
+
+/// Why `name` cannot name a new quest folder under `root`, in Russian; empty when it can.
+QString checkNewQuestName(const QString& root, const QString& name);
+/// Makes the empty folder of a new quest; the editor then makes its file. Raises LauncherError
+/// with the reason of checkNewQuestName() or of the file system.
+QString createQuestFolder(const QString& root, const QString& name);
+
+/// The working folder in which the player plays a quest file named on the command line: the
+/// file's own folder when it is named data.mdb, else a private folder in which data.mdb links
+/// to the file (or is a read-only copy of it where no link can be made). The file itself is
+/// never changed. The private folder is removed with this object.
+class PlayFolder
+{
+public:
+    /// Raises LauncherError when the file is missing or no quest.
+    explicit PlayFolder(const QString& file);
+    ~PlayFolder();
+    PlayFolder(const PlayFolder&) = delete;
+    PlayFolder& operator=(const PlayFolder&) = delete;
+
+    QString path() const { return m_path; }
+    /// True when the folder is a private one that lives only as long as this object.
+    bool isPrivate() const { return m_private != nullptr; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_private;
+    QString m_path;
+};
+
+} // namespace virn::launcher

@@ -1,0 +1,143 @@
+// Starting the player and the editor for real: stand-in programs (shell scripts found in
+// PATH) record the folder they were started in and what data.mdb is there.
+#include "launcherapp.h"
+#include "programs.h"
+#include "questlibrary.h"
+
+#include "launchertesting.h"
+#include "windowkit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace virn::launcher;
+using namespace virn::testing;
+namespace ui = virn::ui;
+
+namespace {
+
+class ProgramsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin()) + ":" + savedPath);
+        qputenv("VIRN_TEST_LOG", QFile::encodeName(log()));
+        ui::testing::setMessageHandler(
+            [this](const ui::testing::ShownMessage& message) { messages << message.text; });
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        qunsetenv("VIRN_TEST_LOG");
+        ui::testing::reset();
+    }
+
+    QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
+    QString bin() const { return path("bin"); }
+    QString log() const { return path("log.txt"); }
+
+    // A stand-in for `program`: it writes its working folder and where its data.mdb leads.
+    void standIn(const QString& program, int exitStatus = 0)
+    {
+        const QString script = QDir(bin()).filePath(program);
+        writeFile(script, QStringLiteral("#!/bin/sh\n"
+                                         "{ echo \"$0\"; pwd; readlink data.mdb || echo file; } "
+                                         "> \"$VIRN_TEST_LOG.tmp\"\n"
+                                         "mv \"$VIRN_TEST_LOG.tmp\" \"$VIRN_TEST_LOG\"\n"
+                                         "exit %1\n")
+                              .arg(exitStatus)
+                              .toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The stand-in's record: its program, its working folder, its data.mdb's link target.
+    QStringList record(int waitMs = 0) const
+    {
+        QDeadlineTimer deadline(waitMs);
+        while (!QFile::exists(log()) && !deadline.hasExpired())
+            QThread::msleep(20);
+        return QString::fromUtf8(fileBytes(log())).split('\n', Qt::SkipEmptyParts);
+    }
+
+    static QByteArray fileBytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir temp;
+    QByteArray savedPath;
+    QStringList messages;
+};
+
+TEST_F(ProgramsTest, ProgramsAreFoundInPathAndStartedInTheQuestFolder)
+{
+    standIn(kEditor);
+    makeQuest(path("квест"), {"Начало"});
+    EXPECT_EQ(findProgram(kEditor), QDir(bin()).filePath(kEditor));
+    SystemPrograms().start(kEditor, path("квест"));
+    EXPECT_EQ(record(10000), QStringList({QDir(bin()).filePath(kEditor), path("квест"), "file"}));
+}
+
+TEST_F(ProgramsTest, AMissingProgramIsReportedInRussian)
+{
+    qputenv("PATH", QFile::encodeName(bin()));
+    EXPECT_TRUE(findProgram(kPlayer).isEmpty());
+    try {
+        SystemPrograms().start(kPlayer, temp.path());
+        ADD_FAILURE() << "started";
+    } catch (const LauncherError& error) {
+        EXPECT_TRUE(error.message().startsWith("Не найдена программа «virn»"));
+    }
+}
+
+TEST_F(ProgramsTest, AFileOfAnotherNameIsPlayedThroughALinkThatLastsWhileThePlayerRuns)
+{
+    standIn(kPlayer, 3);
+    makeQuestFile(path("загрузки/квест.mdb"), {"Начало"});
+    const FileState before = FileState::of(path("загрузки/квест.mdb"));
+
+    EXPECT_EQ(playFile(path("загрузки/квест.mdb")), 3) << "the player's exit status";
+    const QStringList seen = record();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_NE(seen[1], path("загрузки")) << "a private folder";
+    EXPECT_EQ(seen[2], QFileInfo(path("загрузки/квест.mdb")).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo::exists(seen[1])) << "removed once the player has ended";
+    EXPECT_EQ(FileState::of(path("загрузки/квест.mdb")), before);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ProgramsTest, ADataMdbIsPlayedInPlace)
+{
+    standIn(kPlayer);
+    makeQuest(path("квест"), {"Начало"});
+    EXPECT_EQ(playFile(path("квест/data.mdb")), 0);
+    EXPECT_EQ(record(10000), QStringList({QDir(bin()).filePath(kPlayer), path("квест"), "file"}));
+}
+
+TEST_F(ProgramsTest, AFileThatIsNoQuestGetsAMessageAndNoPlayer)
+{
+    standIn(kPlayer);
+    writeFile(path("письмо.txt"), "Привет!\n");
+    makeFifo(path("канал"));
+    for (const char* name : {"письмо.txt", "канал"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        const FileState before = FileState::of(path(name));
+        EXPECT_EQ(playFile(path(name)), 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(name))) << messages[0].toStdString();
+        EXPECT_EQ(FileState::of(path(name)), before);
+    }
+    EXPECT_TRUE(record().isEmpty()) << "the player was never started";
+}
+
+} // namespace

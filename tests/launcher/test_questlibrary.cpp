@@ -1,0 +1,290 @@
+// The launcher's quest folders on real folders and files: listing, the first start, copies for
+// editing, new quest names and the folder in which a file from the command line is played.
+#include "questlibrary.h"
+
+#include "launchertesting.h"
+#include "tempquest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using namespace virn::launcher;
+using namespace virn::testing;
+
+namespace {
+
+class QuestLibraryTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
+
+    QTemporaryDir temp;
+};
+
+struct Listed
+{
+    QString name;
+    bool readable;
+    QString title;
+    int roomCount;
+};
+
+std::vector<Listed> listed(const std::vector<Quest>& quests)
+{
+    std::vector<Listed> result;
+    for (const Quest& quest : quests)
+        result.push_back({quest.name(), quest.readable, quest.title, quest.roomCount});
+    return result;
+}
+
+void PrintTo(const Listed& l, std::ostream* os)
+{
+    *os << l.name.toStdString() << (l.readable ? " readable " : " unreadable ")
+        << l.title.toStdString() << " " << l.roomCount;
+}
+
+bool operator==(const Listed& a, const Listed& b)
+{
+    return a.name == b.name && a.readable == b.readable && a.title == b.title &&
+           a.roomCount == b.roomCount;
+}
+
+TEST_F(QuestLibraryTest, ListsEveryFolderWithAQuestFileByName)
+{
+    const QString root = path("quests");
+    makeQuest(path("quests/бета"), {"Десятый", "Второй зал"});
+    makeQuest(path("quests/Альфа"), {"Начало", "Конец", "Эпилог"});
+    makeQuest(path("quests/Пустой"), {});
+    QDir().mkpath(path("quests/старый"));
+    QFile::copy(fixtureDir() + "/legacy/legacy-jet4.mdb", path("quests/старый/data.mdb"));
+    writeFile(path("quests/текст/data.mdb"), "это не квест\n");
+    makeFifo(path("quests/канал/data.mdb"));
+    QDir().mkpath(path("quests/без файла"));
+    writeFile(path("quests/лишний файл"), "не папка");
+
+    const std::vector<Quest> quests = listQuests(root, QuestPlace::Installed);
+    const std::vector<Listed> expected = {
+        {"Альфа", true, "Начало", 3}, {"бета", true, "Десятый", 2},  {"канал", false, "", 0},
+        {"Пустой", true, "", 0},      {"старый", true, "Начало", 5}, {"текст", false, "", 0},
+    };
+    EXPECT_EQ(listed(quests), expected) << "by name, case ignored";
+    for (const Quest& quest : quests) {
+        SCOPED_TRACE(quest.name().toStdString());
+        EXPECT_EQ(quest.place, QuestPlace::Installed);
+        EXPECT_TRUE(QDir::isAbsolutePath(quest.folder));
+        EXPECT_EQ(quest.readable, quest.problem.isEmpty());
+    }
+    EXPECT_TRUE(quests[2].problem.contains("не обычный файл")) << quests[2].problem.toStdString();
+    EXPECT_TRUE(quests[5].problem.contains("не читается как квест"));
+    EXPECT_TRUE(listQuests(path("нет такой"), QuestPlace::User).empty());
+}
+
+TEST_F(QuestLibraryTest, ReadSummaryTellsWhyAFileIsNoQuest)
+{
+    makeQuestFile(path("ok.quest"), {"Первая", "Вторая"});
+    writeFile(path("text.txt"),
+              "просто текст, длиннее ста байт ....................................."
+              ".............................................................");
+    writeFile(path("empty"), "");
+    {
+        SQLite::Database other(QFile::encodeName(path("other.db")).toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE notes (a TEXT)");
+    }
+    makeFifo(path("fifo"));
+    QDir().mkpath(path("folder"));
+
+    const QuestSummary ok = readSummary(path("ok.quest"));
+    EXPECT_EQ(ok.title, "Первая");
+    EXPECT_EQ(ok.roomCount, 2);
+
+    struct Case
+    {
+        const char* name;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"text.txt", "не читается как квест"}, {"empty", "не читается как квест"},
+        {"other.db", "не читается как квест"}, {"fifo", "не обычный файл"},
+        {"folder", "не обычный файл"},         {"missing", "не найден"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileState before = FileState::of(path(c.name));
+        try {
+            readSummary(path(c.name));
+            ADD_FAILURE() << "read as a quest";
+        } catch (const LauncherError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.name)));
+        }
+        EXPECT_EQ(FileState::of(path(c.name)), before) << "left as it was";
+    }
+}
+
+TEST_F(QuestLibraryTest, FirstStartCopiesTheInstalledDemoOnce)
+{
+    const QString installed = path("usr/share/virn/quests");
+    makeQuest(installed + "/demo", {"Ночная дорога"});
+    makeReadOnly(installed + "/demo/data.mdb", false);
+    makeReadOnly(installed + "/demo", true);
+    makeReadOnly(installed, true);
+    const FileState demo = FileState::of(installed + "/demo/data.mdb");
+    const QString user = path("home/.local/share/virn/quests");
+
+    prepareUserRoot(user, installed);
+    const QString copy = user + "/demo/data.mdb";
+    EXPECT_EQ(FileState::of(copy).bytes, demo.bytes);
+    EXPECT_TRUE(QFileInfo(copy).permissions() & QFile::WriteOwner) << "the user may edit it";
+    EXPECT_EQ(FileState::of(installed + "/demo/data.mdb"), demo);
+    EXPECT_EQ(listed(listQuests(user, QuestPlace::User)),
+              std::vector<Listed>({{"demo", true, "Ночная дорога", 1}}));
+
+    // A user who removed the demo does not get it back.
+    QDir(user + "/demo").removeRecursively();
+    prepareUserRoot(user, installed);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // Without an installed demo the folder is made empty.
+    prepareUserRoot(path("other/quests"), path("nowhere"));
+    EXPECT_TRUE(QFileInfo(path("other/quests")).isDir());
+    EXPECT_TRUE(QDir(path("other/quests")).isEmpty());
+}
+
+TEST_F(QuestLibraryTest, AnInstalledDemoThatIsNoFileIsNotCopied)
+{
+    const QString installed = path("installed");
+    makeFifo(installed + "/demo/data.mdb");
+    const QString user = path("user/quests");
+    EXPECT_NO_THROW(prepareUserRoot(user, installed)) << "no regular file: no demo to copy";
+    EXPECT_TRUE(QDir(user).isEmpty());
+}
+
+TEST_F(QuestLibraryTest, CopiesForEditingGetFreeNamesAndLeaveTheOriginal)
+{
+    const QString installed = path("installed");
+    makeQuest(installed + "/demo", {"Ночная дорога", "Крыльцо"});
+    makeReadOnly(installed + "/demo/data.mdb", false);
+    makeReadOnly(installed + "/demo", true);
+    const Quest original = readQuest(installed + "/demo", QuestPlace::Installed);
+    const FileState before = FileState::of(original.filePath());
+    const QString user = path("user");
+    makeQuest(user + "/demo", {"Своё"});
+
+    const QString first = copyToUserRoot(original, user);
+    const QString second = copyToUserRoot(original, user);
+    EXPECT_EQ(QFileInfo(first).fileName(), "demo (2)");
+    EXPECT_EQ(QFileInfo(second).fileName(), "demo (3)");
+    for (const QString& folder : {first, second}) {
+        const Quest copy = readQuest(folder, QuestPlace::User);
+        EXPECT_EQ(copy.title, "Ночная дорога");
+        EXPECT_EQ(copy.roomCount, 2);
+        EXPECT_TRUE(QFileInfo(copy.filePath()).permissions() & QFile::WriteOwner);
+    }
+    EXPECT_EQ(readQuest(user + "/demo", QuestPlace::User).title, "Своё") << "not overwritten";
+    EXPECT_EQ(FileState::of(original.filePath()), before);
+}
+
+TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
+{
+    const QString root = path("quests");
+    makeQuest(root + "/Есть", {"Комната"});
+    QDir().mkpath(root);
+    QFile::link(path("nowhere"), root + "/Ссылка");
+
+    struct Case
+    {
+        const char* name;
+        const char* reason; // empty: the name can be used
+    };
+    const Case cases[] = {
+        {"Мой квест", ""},
+        {"quest-1.2", ""},
+        {"", "Введите название"},
+        {"   ", "Введите название"},
+        {" отступ", "пробелом"},
+        {"a/b", "«/»"},
+        {"../выше", "«/»"},
+        {"/abs", "«/»"},
+        {".", "с точки"},
+        {"..", "с точки"},
+        {".скрытый", "с точки"},
+        {"таб\tуляция", "управляющие"},
+        {"строка\nдве", "управляющие"},
+        {"Есть", "уже есть"},
+        {"Ссылка", "уже есть"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = checkNewQuestName(root, QString::fromUtf8(c.name));
+        if (*c.reason == 0)
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+    }
+    EXPECT_FALSE(checkNewQuestName(root, QString(128, QChar(u'я'))).isEmpty())
+        << "256 bytes: longer than a file name may be";
+    EXPECT_TRUE(checkNewQuestName(root, QString(127, QChar(u'я'))).isEmpty());
+
+    const QStringList before = QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_THROW(createQuestFolder(root, "../выше"), LauncherError);
+    EXPECT_THROW(createQuestFolder(root, "Есть"), LauncherError);
+    EXPECT_EQ(QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(readQuest(root + "/Есть", QuestPlace::User).title, "Комната");
+
+    const QString made = createQuestFolder(path("new root"), "Мой квест");
+    EXPECT_EQ(made, path("new root/Мой квест"));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_TRUE(QDir(made).isEmpty()) << "the editor makes the quest file";
+}
+
+TEST_F(QuestLibraryTest, AFileNamedDataMdbIsPlayedInItsOwnFolder)
+{
+    makeQuest(path("квест"), {"Начало"});
+    const PlayFolder folder(path("квест/data.mdb"));
+    EXPECT_FALSE(folder.isPrivate());
+    EXPECT_EQ(folder.path(), path("квест"));
+}
+
+TEST_F(QuestLibraryTest, AFileOfAnotherNameIsPlayedThroughAPrivateFolder)
+{
+    makeQuestFile(path("файлы/Мой квест.mdb"), {"Начало"});
+    const FileState before = FileState::of(path("файлы/Мой квест.mdb"));
+    QString privatePath;
+    {
+        const PlayFolder folder(path("файлы/Мой квест.mdb"));
+        EXPECT_TRUE(folder.isPrivate());
+        privatePath = folder.path();
+        const QFileInfo standIn(QDir(folder.path()).filePath("data.mdb"));
+        EXPECT_TRUE(standIn.isSymLink());
+        EXPECT_EQ(standIn.symLinkTarget(),
+                  QFileInfo(path("файлы/Мой квест.mdb")).canonicalFilePath());
+        EXPECT_EQ(readSummary(standIn.filePath()).title, "Начало");
+        EXPECT_FALSE(QFileInfo(privatePath).permissions() & (QFile::ReadOther | QFile::WriteOther))
+            << "private to the user";
+    }
+    EXPECT_FALSE(QFileInfo::exists(privatePath)) << "removed afterwards";
+    EXPECT_EQ(FileState::of(path("файлы/Мой квест.mdb")), before);
+}
+
+TEST_F(QuestLibraryTest, AFileThatIsNoQuestIsNeverPlayedNorChanged)
+{
+    writeFile(path("notes.txt"), "Список покупок\n");
+    makeFifo(path("pipe"));
+    for (const char* name : {"notes.txt", "pipe", "missing.mdb"}) {
+        SCOPED_TRACE(name);
+        const FileState before = FileState::of(path(name));
+        std::optional<PlayFolder> folder;
+        EXPECT_THROW(folder.emplace(path(name)), LauncherError);
+        EXPECT_EQ(FileState::of(path(name)), before);
+    }
+}
+
+} // namespace
