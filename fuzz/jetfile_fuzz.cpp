@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* table : {"virn", "Table1"}) {
         const QByteArray message =
             jetfile::detail::extractTable(data, size, QString::fromLatin1(table));
-        const int error = testing::errorOf(
+        const int error = virn::testing::errorOf(
             [&] { jetfile::detail::decodeTable(message, QStringLiteral("data.mdb")); });
         if (error != err::kTableNotFound)
             break;

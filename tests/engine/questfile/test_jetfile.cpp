@@ -59,7 +59,7 @@ std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = 
     const QJsonDocument document = QJsonDocument::fromJson(readBytes(fixture(jsonName)));
     const QJsonArray rows = table.isEmpty() ? document.array() : document.object()[table].toArray();
     std::vector<Room> rooms;
-    for (const QJsonValue& row : rows) {
+    for (const auto& row : rows) {
         Room room;
         const QJsonObject fields = row.toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -94,7 +94,7 @@ std::vector<Room> rooms(const jetfile::Table& table, const QStringList& only = {
 // The error's number; every refusal also says in words what went wrong.
 int errorNumber(const std::function<void()>& action)
 {
-    const std::optional<RuntimeError> error = testing::raisedBy(action);
+    const std::optional<RuntimeError> error = virn::testing::raisedBy(action);
     EXPECT_TRUE(!error || !error->description().isEmpty());
     return error ? error->number() : 0;
 }
@@ -303,7 +303,7 @@ TEST(HelperProcess, ReportsOnlyAnAnswerThatCameWhole)
 {
     using namespace std::chrono_literals;
     const QByteArray big(3 << 20, 'x');
-    EXPECT_EQ(runInHelperProcess([&] { return big; }, 10s), big);
+    EXPECT_EQ(runInHelperProcess([&] { return QByteArray(big); }, 10s), big);
     EXPECT_EQ(runInHelperProcess([] { return QByteArray(); }, 10s), QByteArray());
 
     const struct

@@ -21,7 +21,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 int formatError(const QString& path)
 {
-    return testing::errorOf([&] { questtable::detectFormat(path); });
+    return virn::testing::errorOf([&] { questtable::detectFormat(path); });
 }
 
 } // namespace
