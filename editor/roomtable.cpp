@@ -236,6 +236,7 @@ struct RoomTable::Impl
         if (!read.executeStep())
             return std::nullopt;
         std::vector<FieldValue> values;
+        values.reserve(static_cast<size_t>(read.getColumnCount()));
         for (int i = 0; i < read.getColumnCount(); ++i)
             values.push_back(columnValue(read.getColumn(i)));
         return values;

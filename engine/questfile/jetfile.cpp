@@ -202,7 +202,7 @@ QString keepOriginal(const QString& path, mode_t mode)
 {
     const QByteArray original = QFile::encodeName(path);
     for (int n = 0;; ++n) {
-        const QString backup =
+        QString backup =
             path + QStringLiteral(".jet") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
         const QByteArray target = QFile::encodeName(backup);
         if (::link(original.constData(), target.constData()) == 0)
@@ -266,7 +266,7 @@ QString convertToQuestFile(const QString& path)
     if (!syncPath(temporary.name(), O_RDONLY))
         throw err::writeFailed(name, ioReason(errno));
 
-    const QString backup = keepOriginal(path, mode);
+    QString backup = keepOriginal(path, mode);
     if (::rename(temporary.name().constData(), QFile::encodeName(path).constData()) != 0) {
         const int error = errno;
         ::unlink(QFile::encodeName(backup).constData());

@@ -59,7 +59,7 @@ std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = 
     const QJsonDocument document = QJsonDocument::fromJson(readBytes(fixture(jsonName)));
     const QJsonArray rows = table.isEmpty() ? document.array() : document.object()[table].toArray();
     std::vector<Room> rooms;
-    for (const QJsonValue& row : rows) {
+    for (const auto& row : rows) {
         Room room;
         const QJsonObject fields = row.toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -303,7 +303,7 @@ TEST(HelperProcess, ReportsOnlyAnAnswerThatCameWhole)
 {
     using namespace std::chrono_literals;
     const QByteArray big(3 << 20, 'x');
-    EXPECT_EQ(runInHelperProcess([&] { return big; }, 10s), big);
+    EXPECT_EQ(runInHelperProcess([&] { return QByteArray(big); }, 10s), big);
     EXPECT_EQ(runInHelperProcess([] { return QByteArray(); }, 10s), QByteArray());
 
     const struct
