@@ -362,12 +362,12 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     if (!script) {
         findings.push_back(roomFinding(
             room, QStringLiteral("V002"), offered ? Severity::Error : Severity::Note, field, {},
-            QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL), а ") +
-                (offered ? choiceName(room, source)
+            QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL); ") +
+                (offered ? QStringLiteral("его запускает ") + choiceName(room, source) +
+                               QStringLiteral(", и после «Идти» ")
                          : QStringLiteral("скрытый выбор %1 выполняется, когда игрок вводит "
-                                          "«non»,")
+                                          "«non», и тогда после «Идти» ")
                                .arg(source)) +
-                QStringLiteral(" его запускает; после «Идти» ") +
                 fatalEnd(err::invalidUseOfNull())));
         return {};
     }
