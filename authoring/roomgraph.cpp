@@ -154,6 +154,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 stopReason = quoted(text);
                 break;
             }
+            // GoToRoom is MoveFirst and Move(n - 1): below room 1 the cursor stops before the
+            // first room, above the last after it, neither an error of the move itself.
             if (n <= 0) {
                 add(QStringLiteral("V006"), Severity::Error, number, text,
                     context + quoted(text) +
