@@ -43,6 +43,16 @@ void printUsage()
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Graphviz and the font libraries under it keep caches that they never free; their allocations
+// are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libgvc.so\nleak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\n"
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\n";
+}
+#endif
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);

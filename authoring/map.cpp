@@ -51,8 +51,11 @@ GraphPtr buildMap(const Quest& quest, const RoomGraph& graph, const std::vector<
     Agraph_t* g = map.get();
     set(g, "layout", layoutEngine(quest.roomCount()));
     set(g, "fontname", QStringLiteral("Liberation Sans"));
-    if (quest.roomCount() > kLevelledLayoutLimit) {
-        set(g, "overlap", QStringLiteral("prism0"));
+    const bool large = quest.roomCount() > kLevelledLayoutLimit;
+    if (large) {
+        // Overlap removal and the laying out of thousands of arrow labels take most of the
+        // time on a large quest: the arrows keep their text as a tooltip only.
+        set(g, "overlap", QStringLiteral("true"));
         set(g, "outputorder", QStringLiteral("edgesfirst"));
     } else {
         set(g, "rankdir", QStringLiteral("TB"));
@@ -151,7 +154,8 @@ GraphPtr buildMap(const Quest& quest, const RoomGraph& graph, const std::vector<
                 set(edge, "style", style.join(u','));
             set(edge, "fontname", QStringLiteral("Liberation Sans"));
             set(edge, "fontsize", QStringLiteral("10"));
-            set(edge, "label", label);
+            if (!large)
+                set(edge, "label", label);
             set(edge, "tooltip", label);
         }
     }

@@ -154,6 +154,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 stopReason = quoted(text);
                 break;
             }
+            // GoToRoom is MoveFirst and Move(n - 1): below room 1 the cursor stops before the
+            // first room, above the last after it, neither an error of the move itself.
             if (n <= 0) {
                 add(QStringLiteral("V006"), Severity::Error, number, text,
                     context + quoted(text) +
@@ -362,12 +364,12 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     if (!script) {
         findings.push_back(roomFinding(
             room, QStringLiteral("V002"), offered ? Severity::Error : Severity::Note, field, {},
-            QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL), а ") +
-                (offered ? choiceName(room, source)
+            QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL); ") +
+                (offered ? QStringLiteral("его запускает ") + choiceName(room, source) +
+                               QStringLiteral(", и после «Идти» ")
                          : QStringLiteral("скрытый выбор %1 выполняется, когда игрок вводит "
-                                          "«non»,")
+                                          "«non», и тогда после «Идти» ")
                                .arg(source)) +
-                QStringLiteral(" его запускает; после «Идти» ") +
                 fatalEnd(err::invalidUseOfNull())));
         return {};
     }

@@ -204,7 +204,10 @@ QString roomList(const Quest& quest)
     QString text;
     for (const Room& room : quest.rooms) {
         const auto i = size_t(room.number - 1);
-        text += QStringLiteral("%1. %2 (ID %3)").arg(room.number).arg(room.title(), room.idText());
+        text += QString::number(room.number) + u'.';
+        if (!room.title().isEmpty())
+            text += u' ' + room.title();
+        text += QStringLiteral(" (ID %1)").arg(room.idText());
         if (graph.ending[i])
             text += QStringLiteral(" — концовка");
         if (!graph.reachable[i])

@@ -15,7 +15,7 @@ build=(
     libgraphviz-dev libyaml-cpp-dev
 )
 play=(
-    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
+    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n graphviz
 )
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -1,0 +1,107 @@
+#!/bin/sh
+# Times virnquest check and map as whole processes on the demo quest, on a quest of 3,000 rooms
+# and on the quest of 32,767 rooms of bench/largequest.sh, with the peak memory of each, and
+# compares check on 32,767 rooms with the player's start-up on the same file (startup_player
+# of bench/startup, which quits at its first paint).
+#
+# Usage: bench/authoring/authoring.sh [build folder] [runs] [map runs]
+#   build folder  default: build (targets virnquest, makequest, demo_quest, startup_player)
+#   runs          default: 10 (check and the player's start-up)
+#   map runs      default: 3 (map draws every room, and takes longest on the large quests)
+# Needs: /usr/bin/time (Debian package time) for the peak memory.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
+runs=${2:-10}
+mapruns=${3:-3}
+quest="$build/authoring/virnquest"
+player="$build/bench/startup/startup_player"
+makequest="$build/examples/demo/makequest"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+mkdir "$work/demo" "$work/rooms3000" "$work/rooms32767"
+cp "$build/examples/demo/data.mdb" "$work/demo/"
+# 3,000 rooms: a step on, a random branch of two, and an ending in every fiftieth room
+awk 'BEGIN {
+    print "BEGIN;"
+    n = 3000
+    for (i = 1; i <= n; i++) {
+        d2 = (i % 50 == 0) ? "end " n : sprintf("rand \"%% %d,%% %d\"", i % n + 1, (i * 7) % n + 1)
+        printf "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) " \
+               "VALUES (\047Комната %d\047, \047История %d.\047, \047Вперёд\047, \047Наугад\047, " \
+               "\047non\047, \047non\047, \047%% %d\047, \047%s\047, \047\047, \047\047, " \
+               "\047non\047, \047\047);\n", i, i, i % n + 1, d2
+    }
+    print "COMMIT;"
+}' >"$work/rooms3000.sql"
+"$makequest" "$work/rooms3000.sql" "$work/rooms3000/data.mdb"
+"$root/bench/largequest.sh" "$makequest" "$work/rooms32767/data.mdb"
+
+now() { date +%s%N; }
+# run <label> <folder> <program> [arguments]: one whole process, its wall time in microseconds
+# appended to the label's file
+run() {
+    label=$1
+    folder=$2
+    shift 2
+    start=$(now)
+    (cd "$folder" && "$@" >/dev/null 2>&1) || [ $? -eq 1 ] # check's status 1 is a finding
+    echo $((($(now) - start) / 1000)) >>"$work/$label.times"
+}
+peak() { # peak <folder> <program> [arguments]: the maximum resident set size in MB
+    folder=$1
+    shift
+    (cd "$folder" && /usr/bin/time -v "$@" 2>&1 >/dev/null) |
+        awk '/Maximum resident set size/ { printf "%.1f", $NF / 1024 }'
+}
+stats() { # median and mean, in milliseconds
+    sort -n "$work/$1.times" | awk '{ t[NR] = $1; s += $1 }
+        END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+              printf "%.1f %.1f", m / 1000, s / NR / 1000 }'
+}
+
+for kind in demo rooms3000 rooms32767; do # warm the page cache
+    (cd "$work/$kind" && "$quest" check >/dev/null 2>&1) || true
+done
+for _ in $(seq "$runs"); do # taken in turns, so that a busy moment hits all alike
+    [ -x "$player" ] && run player "$work/rooms32767" "$player"
+    for kind in demo rooms3000 rooms32767; do
+        run "check-$kind" "$work/$kind" "$quest" check
+    done
+done
+for _ in $(seq "$mapruns"); do
+    for kind in demo rooms3000 rooms32767; do
+        run "map-$kind" "$work/$kind" "$quest" map -o "$work/$kind/map.svg"
+    done
+done
+
+echo "whole processes: check $runs runs, map $mapruns runs; milliseconds, peak memory in MB"
+if [ -x "$player" ]; then
+    read -r base mean <<STATS
+$(stats player)
+STATS
+    printf '%-34s median %9s  mean %9s  peak %6s\n' "player start-up, 32,767 rooms" \
+        "$base" "$mean" "$(peak "$work/rooms32767" "$player")"
+fi
+for command in check map; do
+    for kind in demo rooms3000 rooms32767; do
+        read -r median mean <<STATS
+$(stats "$command-$kind")
+STATS
+        args=$command
+        [ "$command" = map ] && args="map -o $work/$kind/map.svg"
+        # shellcheck disable=SC2086
+        line=$(printf '%-34s median %9s  mean %9s  peak %6s' "$command, $kind" "$median" \
+            "$mean" "$(peak "$work/$kind" "$quest" $args)")
+        if [ -x "$player" ] && [ "$kind" = rooms32767 ] && [ "$command" = check ]; then
+            line="$line  ratio to the player $(awk -v c="$median" -v p="$base" \
+                'BEGIN { printf "%.2f", c / p }') (target 2.00)"
+        fi
+        echo "$line"
+    done
+done
