@@ -18,9 +18,9 @@ constexpr int kBusyTimeoutMs = 5000;
 // The extended code of a failure, or its primary code where the library gave no extended one.
 int extendedCode(const SQLite::Exception& e)
 {
-    const int primary = e.getErrorCode() & 0xff;
+    const int code = e.getErrorCode();
     const int extended = e.getExtendedErrorCode();
-    return (extended & 0xff) == primary ? extended : primary;
+    return extended > 0 && (extended & 0xff) == (code & 0xff) ? extended : code;
 }
 
 } // namespace
