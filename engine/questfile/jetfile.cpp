@@ -180,11 +180,15 @@ Table readTable(const QString& path, const QString& tableName)
     if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
         throw err::unrecognizedFormat(name);
     const MappedFile file(path);
+    // The time limit covers the whole read, the decoding of the helper's answer included, and
+    // the answer is never larger than the memory the table may cost.
+    const auto deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
     const auto message = runInHelperProcess(
-        [&] { return detail::extractTable(file.data(), file.size(), tableName); }, kReadTimeLimit);
+        [&] { return detail::extractTable(file.data(), file.size(), tableName); }, kReadTimeLimit,
+        qsizetype(detail::memoryLimit(file.size())));
     if (!message)
         throw err::databaseDamaged(name, QStringLiteral("чтение файла прервано"));
-    return detail::decodeTable(*message, name);
+    return detail::decodeTable(*message, name, deadline);
 }
 
 QString convertToQuestFile(const QString& path)
