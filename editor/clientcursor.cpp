@@ -4,22 +4,6 @@
 
 namespace virn::editor {
 
-namespace {
-
-RuntimeError keyNotUpdatable()
-{
-    return {3164, QStringLiteral("Не удается обновить поле «ID»: его значение назначает "
-                                 "база данных.")};
-}
-
-RuntimeError invalidArgument()
-{
-    return {3001, QStringLiteral("Аргументы имеют неверный тип, выходят за пределы допустимого "
-                                 "диапазона или вступают в конфликт друг с другом.")};
-}
-
-} // namespace
-
 ClientCursor::ClientCursor(std::unique_ptr<RoomTable> table, QObject* parent)
     : QObject(parent), m_table(std::move(table)), m_fields(m_table->columns()),
       m_keyColumn(m_table->keyColumn())
@@ -60,7 +44,7 @@ void ClientCursor::UpdateBatch(Affect scope)
 void ClientCursor::Delete(Affect scope)
 {
     if (scope != Affect::Current)
-        throw invalidArgument();
+        throw err::invalidArgument();
     if (!hasCurrentRow())
         throw err::noCurrentRecord();
     if (m_rows[m_position].stored) {
@@ -178,7 +162,7 @@ void ClientCursor::setValue(const QString& field, const QString& text)
 {
     const int column = columnIndex(field);
     if (column == m_keyColumn)
-        throw keyNotUpdatable();
+        throw err::fieldNotUpdatable(m_fields[column]);
     if (!hasCurrentRow())
         return;
     Row& row = m_rows[m_position];
@@ -226,39 +210,42 @@ void ClientCursor::writeRows(const std::vector<int>& rows)
         change.kind = row.stored ? RowChange::Kind::Update : RowChange::Kind::Insert;
         change.key = row.key;
         change.original = &row.original;
-        // Every field is written, an empty one as an empty text: the player cannot read a
-        // null where it expects text.
-        change.values.reserve(columns);
+        // Only what the author changed is written, and a null as an empty text: the player
+        // cannot read a null where it expects text. Every other field stays as the file holds
+        // it, byte for byte.
+        change.values.resize(columns);
         for (int column = 0; column < columns; ++column) {
+            if (column == m_keyColumn)
+                continue;
             const auto pending = row.pending.constFind(column);
             if (pending != row.pending.cend())
-                change.values.push_back(*pending);
-            else if (row.stored)
-                change.values.push_back(row.original[column].value_or(QString()));
-            else
-                change.values.emplace_back();
+                change.values[column] = *pending;
+            else if (!row.stored || !row.original[column])
+                change.values[column] = QString();
         }
         changes.push_back(std::move(change));
     }
-    std::vector<qint64> keys;
+    std::vector<StoredRow> inserted;
     try {
-        keys = m_table->write(changes);
+        inserted = m_table->write(changes);
     } catch (const RowConflict& conflict) {
         reread(rows.at(conflict.change()));
         throw;
     }
-    auto key = keys.begin();
+    auto next = inserted.begin();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = m_rows[rows[i]];
-        std::vector<FieldValue> written(changes[i].values.begin(), changes[i].values.end());
         if (!row.stored) {
-            row.key = *key++;
+            row.key = next->key;
+            row.original = std::move(next->values);
             row.stored = true;
-            written[m_keyColumn] = QString::number(row.key);
+            ++next;
         } else {
-            written[m_keyColumn] = row.original[m_keyColumn];
+            for (int column = 0; column < columns; ++column) {
+                if (changes[i].values[column])
+                    row.original[column] = changes[i].values[column];
+            }
         }
-        row.original = std::move(written);
         row.pending.clear();
     }
 }

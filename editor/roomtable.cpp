@@ -3,6 +3,7 @@
 #include "connectionstring.h"
 #include "jetfile.h"
 #include "questtable.h"
+#include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -26,62 +27,19 @@ constexpr int kBusyTimeoutMs = 5000;
 
 const QString kKeyColumn = QStringLiteral("ID");
 
-RuntimeError unknownColumn()
-{
-    return {3061, QStringLiteral("Слишком мало параметров. Требуется 1.")};
-}
-
-RuntimeError fileLocked(const QString& fileName)
-{
-    return {3218, QStringLiteral("Не удается обновить: файл «%1» заблокирован другой программой.")
-                      .arg(fileName)};
-}
-
-RuntimeError readOnlyFile()
-{
-    return {3027, QStringLiteral(
-                      "Не удается обновить. База данных или объект доступны только для чтения.")};
-}
-
-enum class Access
-{
-    Reading,
-    Writing,
-};
+using sqlitefile::Access;
 
 // Turns a failure of the database library into the run-time error that the author sees.
 [[noreturn]] void fail(const SQLite::Exception& e, const QString& fileName, Access access)
 {
-    const int code = e.getErrorCode() & 0xff;
-    const QString message = QString::fromUtf8(e.what());
-    switch (code) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw fileLocked(fileName);
-    case SQLITE_READONLY:
-        throw readOnlyFile();
-    case SQLITE_NOTADB:
-        throw err::unrecognizedFormat(fileName);
-    case SQLITE_CORRUPT:
-        throw err::databaseDamaged(fileName);
-    default:
-        break;
-    }
-    if (message.startsWith(QLatin1String("no such table")))
-        throw err::tableNotFound(questtable::kTableName);
-    if (message.startsWith(QLatin1String("no such column")))
-        throw unknownColumn();
-    QString reason;
-    if (code == SQLITE_FULL)
-        reason = QStringLiteral("на диске нет места.");
-    else if (code == SQLITE_CANTOPEN || code == SQLITE_PERM || code == SQLITE_AUTH)
-        reason = QStringLiteral("нет доступа к файлу.");
-    else
-        reason = QStringLiteral("ошибка базы данных (код %1).").arg(code);
-    if (access == Access::Writing)
-        throw err::writeFailed(fileName, reason);
-    throw RuntimeError(err::kWriteFailed,
-                       QStringLiteral("Не удается прочитать файл «%1»: %2").arg(fileName, reason));
+    throw sqlitefile::error(e, fileName, access);
+}
+
+RuntimeError readOnlyFile()
+{
+    return {
+        err::kReadOnly,
+        QStringLiteral("Не удается обновить. База данных или объект доступны только для чтения.")};
 }
 
 FieldValue columnValue(const SQLite::Column& column)
@@ -119,7 +77,7 @@ RecordSourceParts parseRecordSource(const QString& recordSource)
             return field.compare(trimmed, Qt::CaseInsensitive) == 0;
         });
         if (found == fields.end())
-            throw unknownColumn();
+            throw err::itemNotFound();
         parts.columns.append(*found);
     }
     if (!parts.columns.contains(kKeyColumn))
@@ -144,39 +102,85 @@ bool readOnlyMode(const QString& mode)
 
 } // namespace
 
-RowConflict::RowConflict(std::size_t change) : RuntimeError(err::recordChanged()), m_change(change)
+RowConflict::RowConflict(std::size_t change, bool deleted)
+    : RuntimeError(deleted ? err::recordDeleted() : err::recordChanged()), m_change(change),
+      m_deleted(deleted)
 {}
 
 struct RoomTable::Impl
 {
     QString path;
     QString fileName;
-    QString recordSource;
     RecordSourceParts parts;
     int keyColumn = 0;
     bool readOnly = false;
     questtable::FileFormat format = questtable::FileFormat::Sqlite;
     std::unique_ptr<SQLite::Database> db;
+    QString table; ///< the table's name as the file spells it
     std::vector<StoredRow> rows;
 
-    void openDatabase()
+    void openDatabase(Access access)
     {
         try {
             db = std::make_unique<SQLite::Database>(
                 QFile::encodeName(path).toStdString(),
                 readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+            // A read-only connection cannot roll back what a writer that ended in the middle of
+            // a write left behind; a read-write one does so by itself at its first read.
+            if (readOnly)
+                checkInterruptedWrite();
+            const auto name = sqlitefile::tableName(*db, questtable::kTableName);
+            if (!name)
+                throw err::tableNotFound(questtable::kTableName);
+            table = *name;
+            // A field that the table lacks is the unknown-field error, never a text.
+            const QStringList defined = sqlitefile::columns(*db, table);
+            for (QString& column : parts.columns) {
+                const auto found =
+                    std::find_if(defined.begin(), defined.end(), [&](const QString& name) {
+                        return name.compare(column, Qt::CaseInsensitive) == 0;
+                    });
+                if (found == defined.end())
+                    throw err::itemNotFound();
+            }
         } catch (const SQLite::Exception& e) {
-            fail(e, fileName, Access::Reading);
+            fail(e, fileName, access);
         }
+    }
+
+    void checkInterruptedWrite()
+    {
+        try {
+            db->exec("SELECT count(*) FROM sqlite_master");
+        } catch (const SQLite::Exception& e) {
+            if (!sqlitefile::isInterruptedWrite(e))
+                throw;
+            sqlitefile::recoverInterruptedWrite(path);
+        }
+    }
+
+    // The record source's columns and then the row's own key, for statements.
+    QString columnList() const
+    {
+        QStringList names;
+        for (const QString& column : parts.columns)
+            names.append(sqlitefile::quoted(column));
+        return names.join(QStringLiteral(", "));
+    }
+
+    QString selectSql() const
+    {
+        return QStringLiteral("SELECT %1, rowid FROM %2")
+            .arg(columnList(), sqlitefile::quoted(table));
     }
 
     void readSqlite()
     {
         try {
-            // The record source is a fixed query; the order is that of the player's rooms.
+            // The order is that of the player's rooms.
             SQLite::Statement all(*db,
-                                  (recordSource + QStringLiteral(" ORDER BY rowid")).toStdString());
-            const int count = all.getColumnCount();
+                                  (selectSql() + QStringLiteral(" ORDER BY rowid")).toStdString());
+            const int count = static_cast<int>(parts.columns.size());
             // A value equal to the one above it in its column shares that one's text: quests
             // repeat "non" and their choices a lot, and it saves memory and time for every row.
             std::vector<std::string> previousBytes(count);
@@ -194,11 +198,11 @@ struct RoomTable::Impl
                     }
                     row.values.push_back(previous[i]);
                 }
-                row.key = all.getColumn(keyColumn).getInt64();
+                row.key = all.getColumn(count).getInt64();
                 rows.push_back(std::move(row));
             }
         } catch (const SQLite::Exception& e) {
-            fail(e, fileName, Access::Reading);
+            fail(e, fileName, Access::Opening);
         }
     }
 
@@ -212,51 +216,111 @@ struct RoomTable::Impl
                     return name.compare(column, Qt::CaseInsensitive) == 0;
                 });
             if (found == table.columns.end())
-                throw unknownColumn();
+                throw err::itemNotFound();
             sourceColumn.push_back(static_cast<int>(found - table.columns.begin()));
         }
         rows.reserve(table.rows.size());
+        // Until the file is converted a row's key is its position; the conversion gives the
+        // rows their keys in the new file.
         for (const auto& tableRow : table.rows) {
             StoredRow row;
             for (int index : sourceColumn)
                 row.values.push_back(tableRow.at(index));
-            row.key = row.values.at(keyColumn).value_or(QString()).toLongLong();
+            row.key = static_cast<qint64>(rows.size());
             rows.push_back(std::move(row));
         }
     }
 
-    QString columnList() const { return parts.columns.join(QStringLiteral(", ")); }
-
     std::optional<std::vector<FieldValue>> readRow(qint64 key)
     {
-        SQLite::Statement read(*db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                        .arg(columnList(), questtable::kTableName, kKeyColumn)
-                                        .toStdString());
+        SQLite::Statement read(*db,
+                               (selectSql() + QStringLiteral(" WHERE rowid = ?")).toStdString());
         read.bind(1, static_cast<int64_t>(key));
         if (!read.executeStep())
             return std::nullopt;
         std::vector<FieldValue> values;
-        values.reserve(static_cast<size_t>(read.getColumnCount()));
-        for (int i = 0; i < read.getColumnCount(); ++i)
+        values.reserve(parts.columns.size());
+        for (int i = 0; i < static_cast<int>(parts.columns.size()); ++i)
             values.push_back(columnValue(read.getColumn(i)));
         return values;
     }
 
-    // The columns that a write sets: all of the record source's but the key.
-    QStringList writtenColumns() const
-    {
-        QStringList columns = parts.columns;
-        columns.removeAt(keyColumn);
-        return columns;
-    }
-
-    void bindValues(SQLite::Statement& statement, const std::vector<QString>& values) const
+    // Binds the texts to write, in column order, from parameter 1; returns the next parameter.
+    static int bindValues(SQLite::Statement& statement,
+                          const std::vector<std::optional<QString>>& values)
     {
         int parameter = 1;
-        for (int i = 0; i < static_cast<int>(values.size()); ++i) {
-            if (i != keyColumn)
-                statement.bind(parameter++, values[i].toStdString());
+        for (const auto& value : values) {
+            if (value)
+                statement.bind(parameter++, value->toStdString());
         }
+        return parameter;
+    }
+
+    // The quoted names of the columns that `values` writes.
+    QStringList writtenColumns(const std::vector<std::optional<QString>>& values) const
+    {
+        QStringList names;
+        for (int i = 0; i < static_cast<int>(values.size()) && i < parts.columns.size(); ++i) {
+            if (values[i] && i != keyColumn)
+                names.append(sqlitefile::quoted(parts.columns[i]));
+        }
+        return names;
+    }
+
+    StoredRow insert(const std::vector<std::optional<QString>>& values)
+    {
+        std::vector<std::optional<QString>> written = values;
+        if (keyColumn < static_cast<int>(written.size()))
+            written[keyColumn].reset();
+        const QStringList columns = writtenColumns(written);
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlitefile::quoted(table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(sqlitefile::quoted(table), columns.join(QStringLiteral(", ")),
+                           QStringList(columns.size(), QStringLiteral("?"))
+                               .join(QStringLiteral(", ")));
+        SQLite::Statement statement(*db, sql.toStdString());
+        bindValues(statement, written);
+        statement.exec();
+        StoredRow row;
+        row.key = db->getLastInsertRowid();
+        if (auto values = readRow(row.key)) {
+            row.values = std::move(*values);
+        } else {
+            row.values.assign(written.begin(), written.end());
+            row.values.resize(parts.columns.size());
+        }
+        return row;
+    }
+
+    void update(qint64 key, const std::vector<std::optional<QString>>& values)
+    {
+        std::vector<std::optional<QString>> written = values;
+        if (keyColumn < static_cast<int>(written.size()))
+            written[keyColumn].reset();
+        QStringList assignments;
+        for (const QString& column : writtenColumns(written))
+            assignments.append(column + QStringLiteral(" = ?"));
+        if (assignments.isEmpty())
+            return;
+        SQLite::Statement statement(
+            *db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                     .arg(sqlitefile::quoted(table), assignments.join(QStringLiteral(", ")))
+                     .toStdString());
+        const int next = bindValues(statement, written);
+        statement.bind(next, static_cast<int64_t>(key));
+        statement.exec();
+    }
+
+    void remove(qint64 key)
+    {
+        SQLite::Statement statement(*db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
+                                             .arg(sqlitefile::quoted(table))
+                                             .toStdString());
+        statement.bind(1, static_cast<int64_t>(key));
+        statement.exec();
     }
 };
 
@@ -268,15 +332,16 @@ RoomTable::RoomTable(const QString& connectionString, const QString& recordSourc
     m_impl->path = parts.dataSource;
     m_impl->fileName = QFileInfo(parts.dataSource).fileName();
     m_impl->readOnly = readOnlyMode(parts.mode);
-    m_impl->recordSource = recordSource;
     m_impl->parts = parseRecordSource(recordSource);
     m_impl->keyColumn = static_cast<int>(m_impl->parts.columns.indexOf(kKeyColumn));
-    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !QFileInfo::exists(m_impl->path))
+    // Only a name that nothing holds becomes a new quest (a link to a missing file is held).
+    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !QFileInfo::exists(m_impl->path) &&
+        !QFileInfo(m_impl->path).isSymLink())
         questtable::createQuestFile(m_impl->path);
     m_impl->format = questtable::detectFormat(m_impl->path);
     providers::requireReadable(parts.provider, m_impl->format, m_impl->fileName);
     if (m_impl->format == questtable::FileFormat::Sqlite) {
-        m_impl->openDatabase();
+        m_impl->openDatabase(Access::Opening);
         m_impl->readSqlite();
     } else {
         m_impl->readOlderFormat();
@@ -300,29 +365,13 @@ std::vector<StoredRow> RoomTable::takeRows()
     return std::exchange(m_impl->rows, {});
 }
 
-std::vector<qint64> RoomTable::write(const std::vector<RowChange>& changes)
+std::vector<StoredRow> RoomTable::write(const std::vector<RowChange>& changes)
 {
     if (isOlderFormat())
         throw readOnlyFile();
     if (m_impl->readOnly)
         throw readOnlyFile();
-    std::vector<qint64> keys;
-    const QStringList columns = m_impl->writtenColumns();
-    const QString table = questtable::kTableName;
-    QStringList assignments;
-    for (const QString& column : columns)
-        assignments.append(column + QStringLiteral(" = ?"));
-    const std::string insertSql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, columns.join(QStringLiteral(", ")),
-                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
-            .toStdString();
-    const std::string updateSql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-            .arg(table, assignments.join(QStringLiteral(", ")), kKeyColumn)
-            .toStdString();
-    const std::string removeSql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, kKeyColumn).toStdString();
+    std::vector<StoredRow> inserted;
     try {
         // IMMEDIATE takes the write lock at once, so the check of each row and its write see
         // the same state of the file.
@@ -330,10 +379,7 @@ std::vector<qint64> RoomTable::write(const std::vector<RowChange>& changes)
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const RowChange& change = changes[i];
             if (change.kind == RowChange::Kind::Insert) {
-                SQLite::Statement insert(*m_impl->db, insertSql);
-                m_impl->bindValues(insert, change.values);
-                insert.exec();
-                keys.push_back(m_impl->db->getLastInsertRowid());
+                inserted.push_back(m_impl->insert(change.values));
                 continue;
             }
             const auto now = m_impl->readRow(change.key);
@@ -341,24 +387,19 @@ std::vector<qint64> RoomTable::write(const std::vector<RowChange>& changes)
                 if (!now)
                     continue;
                 if (*now != *change.original)
-                    throw RowConflict(i);
-                SQLite::Statement remove(*m_impl->db, removeSql);
-                remove.bind(1, static_cast<int64_t>(change.key));
-                remove.exec();
+                    throw RowConflict(i, false);
+                m_impl->remove(change.key);
                 continue;
             }
             if (!now || *now != *change.original)
-                throw RowConflict(i);
-            SQLite::Statement update(*m_impl->db, updateSql);
-            m_impl->bindValues(update, change.values);
-            update.bind(static_cast<int>(columns.size()) + 1, static_cast<int64_t>(change.key));
-            update.exec();
+                throw RowConflict(i, !now);
+            m_impl->update(change.key, change.values);
         }
         transaction.commit();
     } catch (const SQLite::Exception& e) {
         fail(e, m_impl->fileName, Access::Writing);
     }
-    return keys;
+    return inserted;
 }
 
 std::optional<std::vector<FieldValue>> RoomTable::reread(qint64 key)
@@ -387,11 +428,11 @@ RoomTable::Conversion RoomTable::convertToOwnFormat()
     // A second editor may have converted the file since this one read it.
     if (questtable::detectFormat(m_impl->path) != questtable::FileFormat::Sqlite)
         result.backupPath = jetfile::convertToQuestFile(m_impl->path);
-    m_impl->openDatabase();
+    m_impl->openDatabase(Access::Writing);
     m_impl->format = questtable::FileFormat::Sqlite;
     try {
-        SQLite::Statement keys(*m_impl->db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                .arg(kKeyColumn, questtable::kTableName)
+        SQLite::Statement keys(*m_impl->db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid")
+                                                .arg(sqlitefile::quoted(m_impl->table))
                                                 .toStdString());
         while (keys.executeStep())
             result.keys.push_back(keys.getColumn(0).getInt64());

@@ -14,8 +14,8 @@ namespace virn::editor {
 /// A field's value as the file holds it: a text, or null.
 using FieldValue = std::optional<QString>;
 
-/// One row as read from the file: its key (`ID`) and its values in the order of the record
-/// source's columns, the key column included.
+/// One row as read from the file: its key (the row's own `rowid`, whatever the `ID` field
+/// holds) and its values in the order of the record source's columns, `ID` included.
 struct StoredRow
 {
     qint64 key = 0;
@@ -32,25 +32,29 @@ struct RowChange
         Remove,
     };
     Kind kind = Kind::Insert;
-    /// The row's key, for Update and Remove.
+    /// The row's key (its `rowid`), for Update and Remove.
     qint64 key = 0;
     /// The row's values as they were read (every column), for Update and Remove; the write
     /// goes ahead only while the file still holds exactly these.
     const std::vector<FieldValue>* original = nullptr;
-    /// Every column's new text (the key column's entry is ignored), for Insert and Update.
-    std::vector<QString> values;
+    /// Per column, the text to write, or nothing to leave the field as the file holds it, for
+    /// Insert and Update; the key column's entry is ignored. Only these fields are written.
+    std::vector<std::optional<QString>> values;
 };
 
 /// Raised when a row to write is no longer as it was read: another program changed or deleted
-/// it. Carries the error 3197 and the index of the change in its batch.
+/// it. Carries the error 3197, saying which of the two happened, and the index of the change
+/// in its batch.
 class RowConflict : public RuntimeError
 {
 public:
-    explicit RowConflict(std::size_t change);
+    RowConflict(std::size_t change, bool deleted);
     std::size_t change() const noexcept { return m_change; }
+    bool deleted() const noexcept { return m_deleted; }
 
 private:
     std::size_t m_change;
+    bool m_deleted;
 };
 
 /// The quest table of the file that a connection text names, as the editor reads and writes
@@ -59,9 +63,11 @@ private:
 class RoomTable
 {
 public:
-    /// Opens the file and runs `recordSource` ("select <fields> from virn"). Makes an empty
-    /// quest when the file does not exist; an existing file that is no quest is never touched.
-    /// Raises the provider, file format and table errors of the quest file module.
+    /// Opens the file and reads the fields that `recordSource` ("select <fields> from virn")
+    /// names. Makes an empty quest when nothing has the file's name; an existing name (a file
+    /// that is no quest, a link to a missing file) is never touched. Raises the provider, file
+    /// format and table errors of the quest file module, and 3265 for a field that the table
+    /// lacks.
     RoomTable(const QString& connectionString, const QString& recordSource);
     ~RoomTable();
     RoomTable(const RoomTable&) = delete;
@@ -74,12 +80,13 @@ public:
     /// The rows read when the table was opened, in room order; hands them over once.
     std::vector<StoredRow> takeRows();
 
-    /// Writes `changes` in one transaction and returns the keys of the inserted rows in the
-    /// order of their changes. Raises RowConflict when a row to update or remove was changed
+    /// Writes `changes` in one transaction and returns the inserted rows as the file holds them,
+    /// in the order of their changes. A row is named by its `rowid`, so that rows sharing an
+    /// `ID` value are told apart. Raises RowConflict when a row to update or remove was changed
     /// since it was read, or when a row to update is gone; a row to remove that is gone
     /// already is no conflict. When anything fails nothing at all is written. A file that
     /// another program has locked makes the write wait a few seconds before it fails.
-    std::vector<qint64> write(const std::vector<RowChange>& changes);
+    std::vector<StoredRow> write(const std::vector<RowChange>& changes);
 
     /// The values that the file holds now for the row with `key`, or nothing when it is gone.
     std::optional<std::vector<FieldValue>> reread(qint64 key);

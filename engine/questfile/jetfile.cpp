@@ -2,8 +2,10 @@
 
 #include "helperprocess.h"
 #include "jetreader.h"
+#include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
+#include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -24,6 +26,8 @@ namespace virn::jetfile {
 
 namespace {
 
+using newname::ioReason;
+
 // Far beyond what reading the largest quest takes; a file that keeps the reader busy longer is
 // taken for damaged.
 constexpr std::chrono::seconds kReadTimeLimit{30};
@@ -31,22 +35,6 @@ constexpr std::chrono::seconds kReadTimeLimit{30};
 QString displayName(const QString& path)
 {
     return QFileInfo(path).fileName();
-}
-
-QString ioReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись в папку квеста.");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения.");
-    default:
-        return QStringLiteral("ошибка ввода-вывода.");
-    }
 }
 
 // The file mapped into memory for the helper process to read; the caller never touches it, so
@@ -57,13 +45,20 @@ public:
     explicit MappedFile(const QString& path)
     {
         const QString name = displayName(path);
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        // O_NONBLOCK: should the name have become a FIFO since its type was checked, opening
+        // it must not wait for a writer; the type is checked again below.
+        m_fd = ::open(QFile::encodeName(path).constData(),
+                      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (m_fd < 0)
             throw errno == ENOENT ? err::fileNotFound(name) : err::unrecognizedFormat(name);
         struct stat status
         {
         };
-        if (::fstat(m_fd, &status) != 0 || status.st_size <= 0) {
+        if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(m_fd);
+            throw err::notARegularFile(name);
+        }
+        if (status.st_size <= 0) {
             ::close(m_fd);
             throw err::unrecognizedFormat(name);
         }
@@ -159,43 +154,6 @@ void writeRooms(const QByteArray& name, const Table& table, const std::vector<qs
     transaction.commit();
 }
 
-// Copies `from` to the new file `to` (which must not exist), for file systems without hard
-// links. Returns false with errno set on failure, having removed what it made.
-bool copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
-{
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        errno = error;
-        return false;
-    }
-    bool ok = true;
-    char buffer[65536];
-    for (ssize_t n; ok && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t written = ::write(out, buffer + done, size_t(n - done));
-            ok = written > 0 || (written < 0 && errno == EINTR);
-            done += std::max<ssize_t>(written, 0);
-        }
-    }
-    ok = ok && ::fsync(out) == 0;
-    const int error = errno;
-    ::close(out);
-    ::close(in);
-    if (!ok)
-        ::unlink(to.constData());
-    errno = error;
-    return ok;
-}
-
 // Gives the original a second name, the first free one of path.jet, path.jet.1, ...: a hard
 // link, which fails rather than replace an existing name, or a copy made the same way.
 QString keepOriginal(const QString& path, mode_t mode)
@@ -205,17 +163,12 @@ QString keepOriginal(const QString& path, mode_t mode)
         QString backup =
             path + QStringLiteral(".jet") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
         const QByteArray target = QFile::encodeName(backup);
-        if (::link(original.constData(), target.constData()) == 0)
+        const int error = newname::addName(original, target, mode);
+        if (error == 0)
             return backup;
-        if (errno == EEXIST)
+        if (error == EEXIST)
             continue;
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
-            if (copyFile(original, target, mode))
-                return backup;
-            if (errno == EEXIST)
-                continue;
-        }
-        throw err::writeFailed(displayName(backup), ioReason(errno));
+        throw err::writeFailed(displayName(backup), ioReason(error));
     }
 }
 
@@ -227,11 +180,15 @@ Table readTable(const QString& path, const QString& tableName)
     if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
         throw err::unrecognizedFormat(name);
     const MappedFile file(path);
+    // The time limit covers the whole read, the decoding of the helper's answer included, and
+    // the answer is never larger than the memory the table may cost.
+    const auto deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
     const auto message = runInHelperProcess(
-        [&] { return detail::extractTable(file.data(), file.size(), tableName); }, kReadTimeLimit);
+        [&] { return detail::extractTable(file.data(), file.size(), tableName); }, kReadTimeLimit,
+        qsizetype(detail::memoryLimit(file.size())));
     if (!message)
         throw err::databaseDamaged(name, QStringLiteral("чтение файла прервано"));
-    return detail::decodeTable(*message, name);
+    return detail::decodeTable(*message, name, deadline);
 }
 
 QString convertToQuestFile(const QString& path)
@@ -260,8 +217,8 @@ QString convertToQuestFile(const QString& path)
     TemporaryQuest temporary(path, mode);
     try {
         writeRooms(temporary.name(), table, source);
-    } catch (const SQLite::Exception&) {
-        throw err::writeFailed(name, QStringLiteral("не удалось записать новый файл квеста."));
+    } catch (const SQLite::Exception& e) {
+        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
     }
     if (!syncPath(temporary.name(), O_RDONLY))
         throw err::writeFailed(name, ioReason(errno));

@@ -87,12 +87,19 @@ struct TableDefFree
     void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
 };
 
-// Bounds the bytes a file can make the reader produce: a hostile file may point many fields at
-// the same data, a real one holds each value once.
+// What a row and a field cost the program that reads the table, beyond the text itself: the
+// row's vector and each field's slot (a null too).
+constexpr size_t kRowCost = sizeof(std::vector<std::optional<QString>>) + 16;
+constexpr size_t kFieldCost = sizeof(std::optional<QString>);
+
+// Bounds the memory a file can make the reader and its caller use: every row and every field,
+// null or not, is charged what it costs, and its text twice its bytes (a text is UTF-16 in
+// memory). A hostile file may point many fields at the same data or pack its pages with empty
+// rows; a real one costs well below the bound.
 class Budget
 {
 public:
-    explicit Budget(size_t imageSize) : m_left(imageSize * 16 + (size_t(1) << 20)) {}
+    explicit Budget(size_t imageSize) : m_left(memoryLimit(imageSize)) {}
     void take(size_t bytes)
     {
         if (bytes > m_left)
@@ -333,6 +340,7 @@ public:
         for (const Column& column : table.columns)
             result.columns.append(column.name);
         scan(table, [&](const std::vector<Field>& fields) {
+            m_budget.take(kRowCost);
             std::vector<std::optional<QString>> row;
             row.reserve(fields.size());
             for (size_t i = 0; i < fields.size(); ++i)
@@ -657,7 +665,7 @@ private:
             damaged(bad);
         const quint32 raw = u32(header.data());
         const size_t length = raw & 0x3fffffff;
-        m_budget.take(length);
+        m_budget.take(2 * length);
         std::vector<quint8> value;
         switch (raw >> 30) {
         case 2:
@@ -704,12 +712,13 @@ private:
 
     std::optional<QString> value(const Column& column, const Field& field)
     {
+        m_budget.take(kFieldCost);
         if (column.type == MDB_BOOL)
             return field.present ? QStringLiteral("1") : QStringLiteral("0");
         if (!field.present)
             return std::nullopt;
         const Bytes b = field.bytes;
-        m_budget.take(b.size());
+        m_budget.take(2 * b.size());
         if (b.size() < typeSize(column.type))
             damaged(QStringLiteral("неверное значение поля «%1»").arg(column.name));
         switch (column.type) {
@@ -867,6 +876,11 @@ private:
 
 } // namespace
 
+std::size_t memoryLimit(std::size_t imageSize)
+{
+    return imageSize * 16 + (std::size_t(1) << 20);
+}
+
 QByteArray extractTable(const void* image, std::size_t size, const QString& tableName)
 {
     try {
@@ -902,7 +916,8 @@ QByteArray extractTable(const void* image, std::size_t size, const QString& tabl
     }
 }
 
-Table decodeTable(const QByteArray& message, const QString& fileName)
+Table decodeTable(const QByteArray& message, const QString& fileName,
+                  std::chrono::steady_clock::time_point deadline)
 {
     try {
         MessageReader reader(message);
@@ -925,6 +940,8 @@ Table decodeTable(const QByteArray& message, const QString& fileName)
             table.columns.append(reader.string().value_or(QString()));
         const quint32 rows = reader.number();
         for (quint32 r = 0; r < rows; ++r) {
+            if (r % 4096 == 0 && std::chrono::steady_clock::now() > deadline)
+                throw BadMessage{};
             std::vector<std::optional<QString>> row;
             row.reserve(columns);
             for (quint32 i = 0; i < columns; ++i)

@@ -1,12 +1,20 @@
 #include "questtable.h"
 
+#include "newname.h"
 #include "runtimeerror.h"
+#include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace virn::questtable {
 
@@ -50,26 +58,101 @@ QString createTableSql()
 
 void createQuestFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        throw err::writeFailed(displayName(path), QStringLiteral("файл уже существует."));
+    const QString name = displayName(path);
+    const QByteArray target = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
+    // that something holds.
+    if (::lstat(target.constData(), &status) == 0) {
+        if (S_ISLNK(status.st_mode) && ::stat(target.constData(), &status) != 0)
+            throw err::danglingLink(name);
+        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
+    }
+    if (errno != ENOENT)
+        throw err::writeFailed(name, newname::ioReason(errno));
+
+    // The quest is made under a name of its own beside the target and then given the target's
+    // name, which fails rather than replace anything that took that name meanwhile.
+    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new-XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw err::writeFailed(name, newname::ioReason(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    ::fchmod(fd, mode);
+    ::close(fd);
+    const auto removeTemporary = [&] {
+        ::unlink(temporary.constData());
+        ::unlink((temporary + "-journal").constData());
+    };
     try {
-        SQLite::Database db(QFile::encodeName(path).toStdString(),
-                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(temporary.toStdString(), SQLite::OPEN_READWRITE);
         db.exec(createTableSql().toStdString());
     } catch (const SQLite::Exception& e) {
-        QFile::remove(path);
-        throw err::writeFailed(displayName(path), QString::fromUtf8(e.what()));
+        removeTemporary();
+        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
     }
+    const int error = newname::addName(temporary, target, mode);
+    removeTemporary();
+    if (error == EEXIST)
+        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
+    if (error != 0)
+        throw err::writeFailed(name, newname::ioReason(error));
 }
 
 FileFormat detectFormat(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        throw err::fileNotFound(displayName(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw err::unrecognizedFormat(displayName(path));
-    const QByteArray head = file.read(100);
+    const QString name = displayName(path);
+    const QByteArray file = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    // The type is known before anything opens the name: opening a FIFO for reading waits for
+    // a writer, and a device may do anything.
+    if (::stat(file.constData(), &status) != 0) {
+        const int error = errno;
+        struct stat link
+        {
+        };
+        if (error == ENOENT && ::lstat(file.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            throw err::danglingLink(name);
+        if (error == ENOENT || error == ENOTDIR)
+            throw err::fileNotFound(name);
+        throw err::openFailed(name, newname::ioReason(error));
+    }
+    if (!S_ISREG(status.st_mode))
+        throw err::notARegularFile(name);
+    // O_NONBLOCK, and the type checked again on what was opened: the name may have changed.
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw err::fileNotFound(name);
+        throw err::openFailed(name, error == EACCES ? QStringLiteral("нет права на чтение файла.")
+                                                    : newname::ioReason(error));
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        throw err::notARegularFile(name);
+    char bytes[100];
+    ssize_t got = 0;
+    while (got < ssize_t(sizeof bytes)) {
+        const ssize_t n = ::read(fd, bytes + got, sizeof bytes - size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    const QByteArray head(bytes, qsizetype(got));
+    const qint64 size = status.st_size;
     if (head.size() >= 100 &&
         head.startsWith(QByteArray(kSqliteSignature, sizeof kSqliteSignature)))
         return FileFormat::Sqlite;
@@ -77,12 +160,12 @@ FileFormat detectFormat(const QString& path)
     if (head.size() > kJetVersionOffset && head.mid(kJetSignatureOffset, sizeof kJetSignature) ==
                                                QByteArray(kJetSignature, sizeof kJetSignature)) {
         const auto version = static_cast<unsigned char>(head.at(kJetVersionOffset));
-        if (version == 0 && file.size() >= 2048)
+        if (version == 0 && size >= 2048)
             return FileFormat::Jet3;
-        if (version == 1 && file.size() >= 4096)
+        if (version == 1 && size >= 4096)
             return FileFormat::Jet4;
     }
-    throw err::unrecognizedFormat(displayName(path));
+    throw err::unrecognizedFormat(name);
 }
 
 } // namespace virn::questtable

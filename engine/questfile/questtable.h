@@ -23,8 +23,9 @@ bool isField(const QString& name);
 /// The statement that makes the table in our own file format.
 QString createTableSql();
 
-/// Makes a new quest file at `path` holding the empty table. Fails with a run-time error when
-/// a file of that name exists already: an existing file is never overwritten.
+/// Makes a new quest file at `path` holding the empty table; it appears whole or not at all.
+/// Fails with a run-time error when anything has that name already (a link to a missing file
+/// raises 3024): nothing of that name is ever removed, overwritten or replaced.
 void createQuestFile(const QString& path);
 
 enum class FileFormat
@@ -34,8 +35,10 @@ enum class FileFormat
     Jet4,   ///< the older Access 2000/2003 format
 };
 
-/// Tells the format of the file by its first bytes. Raises 3024 when it does not exist and
-/// 3343 when it is none of the known formats (an empty, truncated or text file).
+/// Tells the format of the file by its first bytes. Raises 3024 when it does not exist (or is a
+/// link to a missing file), 3343 when it is no regular file (a folder, a FIFO, a device) or
+/// none of the known formats (an empty, truncated or text file), and 3051 when it cannot be
+/// read. Nothing but a regular file is ever opened.
 FileFormat detectFormat(const QString& path);
 
 } // namespace virn::questtable

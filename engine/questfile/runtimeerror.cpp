@@ -14,6 +14,18 @@ RuntimeError overflow()
     return {kOverflow, QStringLiteral("Переполнение")};
 }
 
+RuntimeError internalError(const QString& detail)
+{
+    return {kInternalError, QStringLiteral("Внутренняя ошибка: %1").arg(detail)};
+}
+
+RuntimeError invalidArgument()
+{
+    return {kInvalidArgument, QStringLiteral("Аргументы имеют неверный тип, выходят за пределы "
+                                             "допустимого диапазона или вступают в конфликт друг "
+                                             "с другом.")};
+}
+
 RuntimeError subscriptOutOfRange()
 {
     return {kSubscriptOutOfRange, QStringLiteral("Индекс вне диапазона")};
@@ -59,6 +71,20 @@ RuntimeError fileNotFound(const QString& fileName)
     return {kFileNotFound, QStringLiteral("Не удается найти файл «%1».").arg(fileName)};
 }
 
+RuntimeError danglingLink(const QString& fileName)
+{
+    return {kFileNotFound,
+            QStringLiteral("Не удается найти файл «%1»: это ссылка на файл, которого нет.")
+                .arg(fileName)};
+}
+
+RuntimeError notARegularFile(const QString& fileName)
+{
+    return {kUnrecognizedFormat,
+            QStringLiteral("Нераспознанный формат базы данных «%1»: это не обычный файл.")
+                .arg(fileName)};
+}
+
 RuntimeError databaseDamaged(const QString& fileName)
 {
     return {kDatabaseDamaged,
@@ -84,6 +110,19 @@ RuntimeError recordChanged()
                                            "как была прочитана.")};
 }
 
+RuntimeError recordDeleted()
+{
+    return {kRecordChanged, QStringLiteral("Запись была удалена другим пользователем после того, "
+                                           "как была прочитана.")};
+}
+
+RuntimeError fieldNotUpdatable(const QString& fieldName)
+{
+    return {kFieldNotUpdatable,
+            QStringLiteral("Не удается обновить поле «%1»: его значение назначает база данных.")
+                .arg(fieldName)};
+}
+
 RuntimeError unrecognizedFormat(const QString& fileName)
 {
     return {kUnrecognizedFormat,
@@ -100,6 +139,17 @@ RuntimeError writeFailed(const QString& fileName, const QString& reason)
 {
     return {kWriteFailed,
             QStringLiteral("Не удается записать в файл «%1»: %2").arg(fileName, reason)};
+}
+
+RuntimeError readFailed(const QString& fileName, const QString& reason)
+{
+    return {kReadFailed,
+            QStringLiteral("Не удается прочитать файл «%1»: %2").arg(fileName, reason)};
+}
+
+RuntimeError openFailed(const QString& fileName, const QString& reason)
+{
+    return {kReadFailed, QStringLiteral("Не удается открыть файл «%1»: %2").arg(fileName, reason)};
 }
 
 } // namespace err

@@ -3,6 +3,7 @@
 #include "connectionstring.h"
 #include "datacontrol.h"
 #include "editortesting.h"
+#include "oddfiles.h"
 #include "questtable.h"
 #include "tempquest.h"
 #include "testhelpers.h"
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 
 #include <thread>
+
+#include <unistd.h>
 
 using namespace virn;
 using namespace virn::editor;
@@ -430,4 +433,205 @@ TEST(ClientCursor, AnOlderFormatFileIsConvertedBeforeTheFirstWrite)
     EXPECT_EQ(converted.count(), 1) << "told once";
     EXPECT_EQ(fieldInFile(dir.filePath(), 3, "capt"), "Машина");
     EXPECT_EQ(fieldInFile(dir.filePath(), 3, "hist"), "Машина не заводится.");
+}
+
+namespace {
+
+// Makes data.mdb with `schema` (a quest table written by another tool) and runs `sql` on it.
+void createForeignQuest(const TempQuestDir& dir, const char* schema, const char* sql = "")
+{
+    SQLite::Database db(QFile::encodeName(dir.filePath()).toStdString(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(schema);
+    db.exec(sql);
+}
+
+// What the file holds in `field` of every row, as SQL shows it: its type and bytes in hex.
+std::vector<std::string> storedBytes(const QString& path, const char* field)
+{
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement all(db, std::string("SELECT typeof(") + field + ") || ':' || hex(" + field +
+                                  ") FROM virn ORDER BY rowid");
+    std::vector<std::string> result;
+    while (all.executeStep())
+        result.push_back(all.getColumn(0).getString());
+    return result;
+}
+
+const char* const kTableWithoutKey =
+    "CREATE TABLE virn (ID INTEGER, capt TEXT, hist TEXT, q1 TEXT, q2 TEXT, q3 TEXT, q4 TEXT, "
+    "d1 TEXT, d2 TEXT, d3 TEXT, d4 TEXT, thing TEXT, dthing TEXT)";
+
+} // namespace
+
+TEST(RoomTable, ANameThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    using virn::testing::OddFile;
+    for (const QString& connection :
+         {DataControl::kDefaultConnectionString,
+          QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;"
+                         "Data Source=data.mdb")}) {
+        for (const OddFile kind : {OddFile::Fifo, OddFile::LinkToFifo, OddFile::Folder}) {
+            SCOPED_TRACE(virn::testing::oddFileName(kind));
+            TempQuestDir dir;
+            ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
+            const QString fifo =
+                kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+            EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
+                                                 [&] { openCursor(connection); }),
+                      std::optional<int>(err::kUnrecognizedFormat));
+            EXPECT_FALSE(QFileInfo(dir.filePath()).isFile()) << "nothing took its place";
+        }
+    }
+}
+
+TEST(RoomTable, ALinkToAMissingFileIsNeverReplacedByANewQuest)
+{
+    const struct
+    {
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"into a missing folder", "gone/quest.mdb"},
+        {"beside it", "quest.mdb"},
+    };
+    // Both connection texts: the editor tries the second after the first has failed.
+    for (const QString& connection :
+         {DataControl::kDefaultConnectionString,
+          QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;"
+                         "Data Source=data.mdb")}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            TempQuestDir dir;
+            ASSERT_EQ(::symlink(c.target, QFile::encodeName(dir.filePath()).constData()), 0);
+            QString description;
+            try {
+                openCursor(connection);
+                ADD_FAILURE() << "a quest was opened";
+            } catch (const RuntimeError& e) {
+                EXPECT_EQ(e.number(), err::kFileNotFound);
+                description = e.description();
+            }
+            EXPECT_EQ(description, QStringLiteral("Не удается найти файл «data.mdb»: это ссылка "
+                                                  "на файл, которого нет."));
+            EXPECT_TRUE(QFileInfo(dir.filePath()).isSymLink()) << "the link is still there";
+            EXPECT_EQ(QFile::symLinkTarget(dir.filePath()), dir.filePath(c.target));
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(c.target))) << "nothing made there";
+        }
+    }
+}
+
+TEST(RoomTable, AFieldThatTheTableLacksIsTheUnknownFieldError)
+{
+    TempQuestDir dir;
+    createForeignQuest(dir, "CREATE TABLE virn (ID INTEGER PRIMARY KEY, capt TEXT, hist TEXT)",
+                       "INSERT INTO virn (capt, hist) VALUES ('Зал', 'Тихо.')");
+    const QByteArray before = fileBytes(dir.filePath());
+    EXPECT_EQ(errorOf([] { openCursor(); }), err::kItemNotFound);
+    EXPECT_EQ(fileBytes(dir.filePath()), before);
+}
+
+TEST(ClientCursor, AWriteChangesOnlyTheFieldsTheAuthorChanged)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(1));
+    // Another tool stored bytes that are no UTF-8, a number and a blob in fields of the room.
+    dir.execute("UPDATE virn SET hist = CAST(X'D09AFF41C328' AS TEXT), d2 = 42, "
+                "dthing = X'00FF', q4 = NULL WHERE ID = 1");
+    const auto hist = storedBytes(dir.filePath(), "hist");
+    const auto d2 = storedBytes(dir.filePath(), "d2");
+    const auto dthing = storedBytes(dir.filePath(), "dthing");
+
+    auto cursor = openCursor();
+    cursor->setValue("capt", "Зал");
+    cursor->UpdateBatch(Affect::All);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Зал");
+    EXPECT_EQ(storedBytes(dir.filePath(), "hist"), hist) << "untouched: byte for byte";
+    EXPECT_EQ(storedBytes(dir.filePath(), "d2"), d2);
+    EXPECT_EQ(storedBytes(dir.filePath(), "dthing"), dthing);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "q4"), "") << "a null never touched becomes text";
+
+    // The cursor knows what the file holds now: a second write is no conflict.
+    cursor->setValue("q1", "Назад");
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    EXPECT_EQ(storedBytes(dir.filePath(), "hist"), hist);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "q1"), "Назад");
+}
+
+TEST(ClientCursor, RowsSharingAnIdAreToldApartByTheirOwnKey)
+{
+    TempQuestDir dir;
+    createForeignQuest(dir, kTableWithoutKey,
+                       "INSERT INTO virn (ID, capt, hist) VALUES (1, 'Первая', 'а'), "
+                       "(1, 'Вторая', 'б'), (1, 'Третья', 'в')");
+    auto cursor = openCursor();
+    ASSERT_EQ(cursor->RecordCount(), 3);
+    cursor->MoveNext();
+    cursor->setValue("capt", "Вторая*");
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Первая");
+    EXPECT_EQ(fieldInFile(dir.filePath(), 2, "capt"), "Вторая*");
+    EXPECT_EQ(fieldInFile(dir.filePath(), 3, "capt"), "Третья");
+
+    EXPECT_EQ(errorOf([&] { cursor->Delete(Affect::Current); }), 0);
+    ASSERT_EQ(roomsInFile(dir.filePath()).size(), 2u);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Первая");
+    EXPECT_EQ(fieldInFile(dir.filePath(), 2, "capt"), "Третья");
+
+    // A new row of such a table gets the key the file gives; its ID stays as the file has it.
+    cursor->AddNew();
+    cursor->setValue("capt", "Новая");
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    EXPECT_EQ(text(*cursor, "ID"), "<null>");
+    cursor->setValue("hist", "г");
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    EXPECT_EQ(fieldInFile(dir.filePath(), 3, "hist"), "г");
+    EXPECT_EQ(roomsInFile(dir.filePath()).size(), 3u);
+}
+
+TEST(ClientCursor, WhatHappenedIsWhatTheAuthorIsTold)
+{
+    const struct
+    {
+        const char* name;
+        const char* other; // what another program does after the cursor read the rows
+        const char* description;
+    } cases[] = {
+        {"a row changed", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1",
+         "Запись была изменена другим пользователем после того, как была прочитана."},
+        {"a row deleted", "DELETE FROM virn WHERE ID = 1",
+         "Запись была удалена другим пользователем после того, как была прочитана."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempQuestDir dir;
+        dir.createQuest(roomsSql(2));
+        auto cursor = openCursor();
+        cursor->setValue("capt", "Наше");
+        dir.execute(c.other);
+        try {
+            cursor->UpdateBatch(Affect::All);
+            ADD_FAILURE() << "the write went ahead";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), err::kRecordChanged);
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.description));
+        }
+    }
+}
+
+TEST(RoomTable, AFileLockedWhileTheEditorOpensItIsReportedAsSuch)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(1));
+    SQLite::Database other(QFile::encodeName(dir.filePath()).toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    try {
+        openCursor();
+        ADD_FAILURE() << "the table was read";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::kFileLocked);
+        EXPECT_EQ(e.description(), QStringLiteral("Не удается открыть файл «data.mdb»: он "
+                                                  "заблокирован другой программой."));
+    }
+    other.exec("ROLLBACK");
 }

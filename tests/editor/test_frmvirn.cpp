@@ -463,7 +463,7 @@ TEST(frmvirn, TwoEditorsChangingTheSameRoom)
     second.box(kHist).setText("Новая история");
     second.click("MoveNext");
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, err::recordChanged().description());
+    EXPECT_EQ(messages.shown[1].text, err::recordDeleted().description());
     EXPECT_EQ(second.data().Caption(), "Record: 2");
     second.click("MoveNext"); // the second try adds it again, at the end
     EXPECT_EQ(messages.shown.size(), 2u);

@@ -1,3 +1,4 @@
+#include "oddfiles.h"
 #include "queststore.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
@@ -12,7 +13,13 @@
 #include <QFile>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <thread>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace virn;
 using virn::testing::errorOf;
@@ -178,4 +185,233 @@ TEST(QuestStore, ReadsLeaveNothingBehindAndWaitForAWriter)
     QFile f(dir.filePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().size(), bytes.size());
+}
+
+TEST(QuestStore, ANameThatIsNoRegularFileIsRefusedAtOnce)
+{
+    using virn::testing::OddFile;
+    for (const OddFile kind : {OddFile::Fifo, OddFile::LinkToFifo, OddFile::Folder}) {
+        SCOPED_TRACE(virn::testing::oddFileName(kind));
+        TempQuestDir dir;
+        ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
+        const QString fifo =
+            kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+        QuestStore store;
+        EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
+                                             [&] { store.Open(QuestStore::kConnection40); }),
+                  std::optional<int>(err::kUnrecognizedFormat));
+    }
+}
+
+TEST(QuestStore, AFieldThatTheTableLacksIsTheUnknownFieldError)
+{
+    TempQuestDir dir;
+    {
+        SQLite::Database other(dir.filePath().toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE virn (ID INTEGER PRIMARY KEY, capt TEXT, hist TEXT, thing TEXT);"
+                   "INSERT INTO virn (capt, hist, thing) VALUES ('Зал', 'Тихо.', 'non');");
+    }
+    QuestStore store;
+    store.Open(QuestStore::kConnection40);
+    const struct
+    {
+        const char* field;
+        int error;
+        const char* value;
+    } reads[] = {
+        {"capt", 0, "Зал"},
+        {"HIST", 0, "Тихо."},
+        {"q1", err::kItemNotFound, nullptr},
+        {"d1", err::kItemNotFound, nullptr},
+        {"dthing", err::kItemNotFound, nullptr},
+        {"nosuchfield", err::kItemNotFound, nullptr},
+        {"capt\" FROM virn --", err::kItemNotFound, nullptr},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.field);
+        NullableText value;
+        EXPECT_EQ(errorOf([&] { value = store.FieldValue(QString::fromUtf8(r.field)); }), r.error);
+        if (r.value)
+            EXPECT_EQ(value, QString::fromUtf8(r.value));
+        else
+            EXPECT_EQ(value, std::nullopt) << "never the field's name as its text";
+    }
+}
+
+TEST(QuestStore, ALockedFileIsReportedInRussian)
+{
+    TempQuestDir dir;
+    dir.createQuest(kThreeRooms);
+    QuestStore store;
+    store.Open(QuestStore::kConnection40);
+    SQLite::Database writer(dir.filePath().toStdString(), SQLite::OPEN_READWRITE);
+    writer.exec("BEGIN EXCLUSIVE");
+    try {
+        store.FieldValue("capt");
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::kReadFailed);
+        EXPECT_EQ(e.description(), QStringLiteral("Не удается прочитать файл «data.mdb»: он "
+                                                  "заблокирован другой программой."));
+    }
+    writer.exec("ROLLBACK");
+}
+
+namespace {
+
+// A program writing the quest file in a child process that is killed with SIGKILL in the
+// middle of its write: once `write` has run (in an open transaction, unless it commits), the
+// child waits to be killed.
+class KilledWriter
+{
+public:
+    KilledWriter(const QString& path, std::function<void(SQLite::Database&)> write)
+    {
+        if (::pipe(m_go) != 0 || ::pipe(m_ready) != 0)
+            return;
+        // Forked before this process opens the file, so the child shares no connection state.
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            char byte = 0;
+            if (::read(m_go[0], &byte, 1) != 1)
+                ::_exit(1);
+            try {
+                // The connection stays open until the kill: closing it would end the write.
+                SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+                write(db);
+                if (::write(m_ready[1], "r", 1) != 1)
+                    ::_exit(3);
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+    }
+    ~KilledWriter()
+    {
+        if (m_pid > 0 && !m_killed) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int fd : {m_go[0], m_go[1], m_ready[0], m_ready[1]})
+            ::close(fd);
+    }
+    KilledWriter(const KilledWriter&) = delete;
+    KilledWriter& operator=(const KilledWriter&) = delete;
+
+    /// Lets the child write, waits until it has, and kills it; true when all of that happened.
+    bool writeAndKill()
+    {
+        if (m_pid <= 0 || ::write(m_go[1], "g", 1) != 1)
+            return false;
+        pollfd ready{m_ready[0], POLLIN, 0};
+        char byte = 0;
+        if (::poll(&ready, 1, 20000) != 1 || ::read(m_ready[0], &byte, 1) != 1)
+            return false;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_killed = true;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+private:
+    int m_go[2] = {-1, -1};
+    int m_ready[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_killed = false;
+};
+
+std::vector<std::string> captions(const QString& path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement all(db, "SELECT capt FROM virn ORDER BY rowid");
+    std::vector<std::string> result;
+    while (all.executeStep())
+        result.push_back(all.getColumn(0).getString());
+    return result;
+}
+
+} // namespace
+
+TEST(QuestStore, AfterAWriterWasKilledMidWriteThePlayerReadsTheLastCommittedState)
+{
+    // A story long enough that rewriting a few hundred rooms cannot stay in a small page cache:
+    // the writer then puts changed pages into the file itself before it commits.
+    const std::string longStory(3000, 'x');
+    const auto rewriteRooms = [&](SQLite::Database& db) {
+        db.exec("PRAGMA cache_size = 10");
+        db.exec("BEGIN");
+        SQLite::Statement update(db, "UPDATE virn SET capt = 'Недописано', hist = ? WHERE ID = ?");
+        for (int id = 1; id <= 300; ++id) {
+            update.bind(1, longStory + std::to_string(id));
+            update.bind(2, id);
+            update.exec();
+            update.reset();
+        }
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(SQLite::Database&)> write;
+        bool fileChangedBeforeTheKill;
+        bool committed;
+        bool playerOpenDuringTheCrash;
+    } cases[] = {
+        {"killed with the change still in its memory",
+         [](SQLite::Database& db) {
+             db.exec("BEGIN");
+             db.exec("UPDATE virn SET capt = 'Недописано' WHERE ID = 1");
+             db.exec("INSERT INTO virn (capt) VALUES ('Недописано')");
+         },
+         false, false, false},
+        {"killed after writing changed pages into the file", rewriteRooms, true, false, false},
+        {"killed while the player was playing", rewriteRooms, true, false, true},
+        {"killed after its commit",
+         [](SQLite::Database& db) { db.exec("UPDATE virn SET capt = 'Записано' WHERE ID = 1"); },
+         true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempQuestDir dir;
+        QString rooms;
+        for (int i = 1; i <= 300; ++i)
+            rooms += QStringLiteral("%1('Комната %2', 'история')").arg(i == 1 ? "" : ",").arg(i);
+        dir.createQuest("INSERT INTO virn (capt, hist) VALUES " + rooms + ";");
+        const QByteArray committed = virn::testing::fileBytes(dir.filePath());
+        const std::vector<std::string> before = captions(dir.filePath());
+
+        KilledWriter writer(dir.filePath(), c.write);
+        QuestStore store;
+        if (c.playerOpenDuringTheCrash)
+            store.Open(QuestStore::kConnection40);
+        ASSERT_TRUE(writer.writeAndKill());
+        EXPECT_EQ(virn::testing::fileBytes(dir.filePath()) != committed,
+                  c.fileChangedBeforeTheKill);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath("data.mdb-journal")), !c.committed)
+            << "the writer left its journal";
+
+        if (!c.playerOpenDuringTheCrash)
+            store.Open(QuestStore::kConnection40);
+        store.MoveFirst();
+        EXPECT_EQ(capt(store), c.committed ? "Записано" : "Комната 1");
+        store.Move(299);
+        EXPECT_EQ(capt(store), "Комната 300");
+        store.Move(1);
+        EXPECT_TRUE(store.Eof());
+        store.Close();
+
+        // A journal whose writer never reached the file is no unfinished write (its header is
+        // still blank) and may stay for the next writer to drop; any other is rolled back.
+        if (c.fileChangedBeforeTheKill) {
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath("data.mdb-journal")));
+        }
+        if (!c.committed) {
+            EXPECT_EQ(virn::testing::fileBytes(dir.filePath()), committed)
+                << "the file is back to its last committed state, byte for byte";
+            EXPECT_EQ(captions(dir.filePath()), before);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "helperprocess.h"
 #include "jetfile.h"
+#include "jetreader.h"
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace virn;
@@ -391,4 +393,86 @@ TEST(JetConversion, AFailedConversionLeavesTheQuestAsItWas)
         EXPECT_EQ(readBytes(dir.filePath()), c.file) << c.name;
         EXPECT_EQ(folderContents(dir), QStringList{"data.mdb"}) << c.name;
     }
+}
+
+namespace {
+
+// The fixture with every data page of its table `virn` packed with the smallest rows a Jet 4
+// page can hold: six bytes each, every field null.
+QByteArray packedWithNullRows(const QByteArray& original)
+{
+    QByteArray file = original;
+    const qsizetype definition =
+        findPage(original, [](const QByteArray& p) { return isDefinitionOf(p, "dthing"); });
+    constexpr qsizetype kRowCountOffset = 12, kRowSize = 6;
+    constexpr qsizetype kRows = (kPage - kRowCountOffset - 2) / (kRowSize + 2);
+    for (qsizetype number = 0; number * kPage < file.size(); ++number) {
+        const QByteArray page = file.mid(number * kPage, kPage);
+        if (page.at(0) != 0x01 || getInt(page, 4) != quint32(definition))
+            continue;
+        file.replace(number * kPage + kRowCountOffset, kPage - kRowCountOffset,
+                     QByteArray(kPage - kRowCountOffset, '\0'));
+        putInt(file, number * kPage + kRowCountOffset, quint32(kRows), 2);
+        for (qsizetype row = 0; row < kRows; ++row)
+            putInt(file, number * kPage + kRowCountOffset + 2 + 2 * row,
+                   quint32(kPage - kRowSize * (row + 1)), 2);
+    }
+    return file;
+}
+
+// The heap this process holds while `read` keeps what it returned.
+template <typename Read> std::size_t heapHeldBy(Read read)
+{
+    const std::size_t before = ::mallinfo2().uordblks;
+    const auto result = read();
+    const std::size_t after = ::mallinfo2().uordblks;
+    return after > before ? after - before : 0;
+}
+
+} // namespace
+
+TEST(JetFile, ReadingCostsTheCallerASmallMultipleOfTheFileAtMost)
+{
+    const QByteArray large = readBytes(fixture("legacy-jet4-large.mdb"));
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        int error;
+    } cases[] = {
+        {"a real quest of 3,000 rooms", large, 0},
+        {"a real quest with a deleted room", readBytes(fixture("legacy-jet4-deleted.mdb")), 0},
+        {"pages packed with rows of null fields", packedWithNullRows(large), err::kDatabaseDamaged},
+    };
+    TempQuestDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.filePath(), c.file);
+        int error = 0;
+        const std::size_t held = heapHeldBy([&] {
+            try {
+                return jetfile::readTable(dir.filePath(), "virn");
+            } catch (const RuntimeError& e) {
+                error = e.number();
+            }
+            return jetfile::Table{};
+        });
+        EXPECT_EQ(error, c.error);
+        EXPECT_LE(held, jetfile::detail::memoryLimit(std::size_t(c.file.size())));
+    }
+}
+
+TEST(JetFile, DecodingTheAnswerIsWithinTheTimeLimit)
+{
+    const QByteArray file = readBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray answer = jetfile::detail::extractTable(
+        file.constData(), std::size_t(file.size()), QStringLiteral("virn"));
+    EXPECT_EQ(jetfile::detail::decodeTable(answer, "data.mdb").rows.size(), 5u);
+    EXPECT_EQ(errorNumber([&] {
+                  jetfile::detail::decodeTable(answer, "data.mdb",
+                                               std::chrono::steady_clock::now() -
+                                                   std::chrono::seconds(1));
+              }),
+              err::kDatabaseDamaged)
+        << "a deadline already past";
 }

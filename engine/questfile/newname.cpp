@@ -1,0 +1,80 @@
+#include "newname.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace virn::newname {
+
+namespace {
+
+// Copies `from` to the new file `to` (which must not exist). Returns false with errno set on
+// failure, having removed what it made.
+bool copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    // O_EXCL fails on any existing name, a symbolic link included, wherever it points.
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (ssize_t n; ok && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t written = ::write(out, buffer + done, size_t(n - done));
+            ok = written > 0 || (written < 0 && errno == EINTR);
+            done += std::max<ssize_t>(written, 0);
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    const int error = errno;
+    ::close(out);
+    ::close(in);
+    if (!ok)
+        ::unlink(to.constData());
+    errno = error;
+    return ok;
+}
+
+} // namespace
+
+QString ioReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись в папку квеста.");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения.");
+    case EEXIST:
+        return QStringLiteral("файл уже существует.");
+    default:
+        return QStringLiteral("ошибка ввода-вывода.");
+    }
+}
+
+int addName(const QByteArray& from, const QByteArray& to, mode_t mode)
+{
+    if (::link(from.constData(), to.constData()) == 0)
+        return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
+        return errno;
+    return copyFile(from, to, mode) ? 0 : errno;
+}
+
+} // namespace virn::newname

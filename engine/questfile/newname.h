@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// Giving a finished file a name that nothing may hold yet: the quest files that the programs
+// make appear whole under their name or not at all, and never take the place of anything.
+namespace virn::newname {
+
+/// The Russian reason for the errno value of a failed file operation.
+QString ioReason(int error);
+
+/// Gives the file `from` the further name `to`: a hard link, or a copy with mode `mode` on a
+/// file system without them. Fails with EEXIST when anything has the name `to` (a dangling
+/// link too), which it never replaces. Returns 0, or the errno value of the failure, having
+/// left nothing at `to`.
+int addName(const QByteArray& from, const QByteArray& to, mode_t mode);
+
+} // namespace virn::newname
