@@ -158,10 +158,11 @@ void frmvirn::showEvent(QShowEvent* event)
 
 void frmvirn::closeEvent(QCloseEvent* event)
 {
-    // Closing is never refused; the data control writes what is pending and tells the author
-    // when that fails.
-    ui::guard([this] { datPrimaryRS->close(); });
-    event->accept();
+    // The data control writes what is pending; when that fails the author may choose to stay,
+    // and only then is the closing refused.
+    bool closed = true;
+    ui::guard([this, &closed] { closed = datPrimaryRS->close(); });
+    event->setAccepted(closed);
 }
 
 void frmvirn::cmdAdd_Click()
