@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -114,12 +115,21 @@ void startEditorOnBadFile(const BadFile& bad)
     frmvirn window;
     int boxes = 0;
     bool overTheEditor = true;
+    QElapsedTimer upFor;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box) {
+            upFor.invalidate();
             return;
+        }
+        // Left open a while, as a reading author does: the box's loop runs what is pending.
+        if (!upFor.isValid())
+            upFor.start();
+        if (upFor.elapsed() < 150)
+            return;
+        upFor.invalidate();
         ++boxes;
         std::fprintf(stderr, "box: %s\n", qPrintable(box->text()));
         // The box comes over the editor's window, which is on the screen by then.
@@ -132,7 +142,7 @@ void startEditorOnBadFile(const BadFile& bad)
     answer.start();
 
     window.show();
-    QTest::qWait(200); // the editor's own events after the box, as a user would leave it
+    QTest::qWait(400); // the editor's own events after the box, as a user would leave it
 
     auto& data = *window.findChild<DataControl*>("datPrimaryRS");
     auto& capt = *window.findChild<TextBox*>("txtFields(0)");
