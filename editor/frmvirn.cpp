@@ -12,7 +12,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace virn::editor {
 
@@ -61,9 +60,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
 
 frmvirn::frmvirn(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(ui::fixedWindowFlags(Qt::Window, ui::Border::FixedDialog));
     setWindowTitle(QStringLiteral("virn Level Editor"));
 
     auto* client = new QWidget(this);
@@ -149,11 +146,7 @@ void frmvirn::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    if (const QScreen* shownOn = screen()) {
-        QRect placed = frameGeometry();
-        placed.moveCenter(shownOn->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void frmvirn::closeEvent(QCloseEvent* event)

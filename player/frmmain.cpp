@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
-#include <QScreen>
-#include <QStyle>
 
 #include <limits>
 
@@ -70,8 +68,7 @@ private:
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, ui::fixedWindowFlags(Qt::Window, ui::Border::FixedSingle)),
       m_game(*this, m_random)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -84,8 +81,7 @@ frmMain::frmMain(QWidget* parent)
     // Thin fixed border: the window is exactly the menu bar over the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
+    ui::centreOnScreen(*this);
 
     ui::guard([this] { m_game.StartGame(); });
 }

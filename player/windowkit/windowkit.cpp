@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <cstdio>
@@ -39,6 +41,33 @@ std::function<void(QWidget&)>& modalHandler()
     return handler;
 }
 
+// The error number of a failure that is not the run time's own (a C++ exception).
+constexpr int kInternalError = 51;
+
+// The one way an error that no handler caught ends the program.
+[[noreturn]] void reportEscaped(const std::exception& error)
+{
+    if (const auto* runtimeError = dynamic_cast<const RuntimeError*>(&error))
+        reportFatal(*runtimeError);
+    reportFatal(RuntimeError(
+        kInternalError,
+        QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+}
+
+// Before a window is first shown its frame is not known yet, so its client area is centred;
+// once shown, its frame is.
+void centreIn(QWidget& window, const QRect& area)
+{
+    if (!window.isVisible()) {
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area));
+        return;
+    }
+    QRect placed = window.frameGeometry();
+    placed.moveCenter(area.center());
+    window.move(placed.topLeft());
+}
+
 QString pickSansSerif()
 {
     const QStringList families = QFontDatabase::families(QFontDatabase::Cyrillic);
@@ -63,11 +92,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const RuntimeError& error) {
-        reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(
-            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+        reportEscaped(error);
     }
 }
 
@@ -79,6 +105,29 @@ QString applicationTitle()
 void setApplicationTitle(const QString& title)
 {
     titleStorage() = title;
+}
+
+Qt::WindowFlags fixedWindowFlags(Qt::WindowType type, Border border)
+{
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border == Border::FixedDialog)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    return flags;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        centreIn(window, screen->availableGeometry());
+}
+
+void centreOver(QWidget& window, const QWidget* owner)
+{
+    if (owner)
+        centreIn(window, owner->frameGeometry());
+    else
+        centreOnScreen(window);
 }
 
 QFont msSansSerif(qreal pointSize, bool bold)
@@ -175,11 +224,8 @@ void guard(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const RuntimeError& error) {
-        reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(
-            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+        reportEscaped(error);
     }
 }
 
