@@ -55,9 +55,10 @@ void makeFolderReadOnly(const QString& path)
                                                 QFile::ExeGroup | QFile::ReadOther |
                                                 QFile::ExeOther));
     if (::geteuid() == 0) {
+        // Only the effective ids: root comes back to remove the folder after the test.
         constexpr uid_t kNobody = 65534;
-        ASSERT_EQ(::setgid(kNobody), 0);
-        ASSERT_EQ(::setuid(kNobody), 0);
+        ASSERT_EQ(::setegid(kNobody), 0);
+        ASSERT_EQ(::seteuid(kNobody), 0);
     }
 }
 
@@ -105,7 +106,7 @@ class BadFileAtStartUp : public ::testing::TestWithParam<BadFile>
 
 // Runs in the child: the editor on the bad file, its box answered with Enter on the real box.
 // Prints what a parent can check and exits 0 when the editor carried on.
-void startEditorOnBadFile(const BadFile& bad)
+void runEditorOnBadFile(const BadFile& bad)
 {
     TempQuestDir dir;
     bad.make(dir);
@@ -158,6 +159,13 @@ void startEditorOnBadFile(const BadFile& bad)
     answer.stop();
     std::fprintf(stderr, "closed\n");
     std::fflush(stderr);
+    if (::getuid() == 0)
+        (void)::seteuid(0);
+}
+
+void startEditorOnBadFile(const BadFile& bad)
+{
+    runEditorOnBadFile(bad);
     std::_Exit(0);
 }
 
