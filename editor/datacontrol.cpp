@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 
 namespace virn::editor {
@@ -24,6 +25,8 @@ namespace {
 constexpr int kButtonWidth = 20;
 // E_FAIL, the status code that a data error carries.
 constexpr int kScodeFail = static_cast<int>(0x80004005u);
+// The answers of the box that a failed write on closing shows, in their order.
+constexpr int kRetry = 0, kCloseWithoutSaving = 1;
 
 // The arrow of a bar button: a triangle pointing left or right, with a stop line before it
 // for the buttons that go to the first or the last row.
@@ -137,19 +140,33 @@ void DataControl::bind(TextBox& box, const QString& field)
     refreshBoxes();
 }
 
-void DataControl::close()
+bool DataControl::close()
 {
     if (!m_cursor)
-        return;
-    if (m_cursor->hasPendingChanges()) {
+        return true;
+    while (m_cursor->hasPendingChanges()) {
         try {
             m_cursor->UpdateBatch(Affect::All);
         } catch (const RuntimeError& e) {
-            reportDataError(e, QStringLiteral("\n\nИзменения записи не сохранены."));
+            // Nothing the author typed is dropped without their word: they may try again (a
+            // lock may have gone), give the changes up, or stay in the editor.
+            QString description = e.description();
+            raiseError(e, description);
+            const int answer =
+                ui::askBox(description + QStringLiteral("\n\nИзменения записи не сохранены."),
+                           {QStringLiteral("Повторить"), QStringLiteral("Закрыть без сохранения"),
+                            QStringLiteral("Отмена")},
+                           window());
+            if (answer == kRetry)
+                continue;
+            if (answer == kCloseWithoutSaving)
+                break;
+            return false;
         }
     }
     m_cursor.reset();
     refreshBoxes();
+    return true;
 }
 
 void DataControl::showEvent(QShowEvent* event)
@@ -163,6 +180,7 @@ void DataControl::showEvent(QShowEvent* event)
 
 void DataControl::open()
 {
+    QScopedValueRollback<bool> opening(m_opening, true);
     try {
         openCursor();
     } catch (const RuntimeError& first) {
@@ -172,7 +190,7 @@ void DataControl::open()
         const bool cancelDisplay = raiseError(first, description);
         if (m_connectionString == tried) {
             if (!cancelDisplay)
-                ui::messageBox(description, window());
+                tellAuthor(description);
             return;
         }
         try {
@@ -256,11 +274,23 @@ void DataControl::boxEdited(const Binding& binding)
     m_cursor->setValue(binding.field, binding.box->text());
 }
 
-void DataControl::reportDataError(const RuntimeError& error, const QString& note)
+void DataControl::reportDataError(const RuntimeError& error)
 {
     QString description = error.description();
     if (!raiseError(error, description))
-        ui::messageBox(description + note, window());
+        tellAuthor(description);
+}
+
+void DataControl::tellAuthor(const QString& text)
+{
+    if (!m_opening) {
+        ui::messageBox(text, window());
+        return;
+    }
+    // The table opens while the window is being shown. A box's event loop there would run
+    // Qt's deferred deletions under the show, which goes on with the freed objects; and the
+    // box would stand alone on an empty screen. So it comes once the window is up.
+    QTimer::singleShot(0, this, ui::guarded([this, text] { ui::messageBox(text, window()); }));
 }
 
 bool DataControl::raiseError(const RuntimeError& error, QString& description)

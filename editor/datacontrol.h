@@ -27,7 +27,8 @@ enum class EventStatus
 /// the move. It binds text boxes to the fields of the current row: a text typed or set into a
 /// box becomes a pending change, written when the cursor leaves the row or on UpdateBatch.
 /// A data error of its own doing (opening, its bar's moves, closing) raises the error
-/// notification and is then shown to the author, unless the notification cancels that.
+/// notification and is then shown to the author, unless the notification cancels that; a
+/// failed write on closing always asks the author what to do.
 class DataControl : public QWidget
 {
     Q_OBJECT
@@ -52,9 +53,10 @@ public:
     /// Binds `box` to `field` of the current row.
     void bind(TextBox& box, const QString& field);
 
-    /// Writes the pending changes and closes the cursor. A failed write is reported to the
-    /// author, who is told that the changes are lost; the cursor is closed all the same.
-    void close();
+    /// Writes the pending changes and closes the cursor. When the write fails the author
+    /// chooses: write again, close without the changes, or keep the cursor open with them.
+    /// Returns false when the author chose to stay.
+    bool close();
 
 signals:
     /// The cursor's current row changed (by the opening, the bar or the editor's own moves).
@@ -87,7 +89,8 @@ private:
     void navigate(Navigation where);
     void refreshBoxes();
     void boxEdited(const Binding& binding);
-    void reportDataError(const RuntimeError& error, const QString& note = {});
+    void reportDataError(const RuntimeError& error);
+    void tellAuthor(const QString& text);
     bool raiseError(const RuntimeError& error, QString& description);
 
     QString m_connectionString;
@@ -95,6 +98,7 @@ private:
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLabel* m_caption = nullptr;
     bool m_openAttempted = false;
+    bool m_opening = false;
     bool m_loadingBoxes = false;
 };
 

@@ -2,18 +2,14 @@
 
 #include "windowkit.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace virn::editor {
 
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(ui::fixedWindowFlags(Qt::Dialog, ui::Border::FixedDialog));
     setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(ui::px(5025), ui::px(1860));
 
@@ -38,9 +34,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
     // Esc closes the dialog by itself; Enter presses the default button.
     connect(Command1, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
 
-    QRect placed = rect();
-    placed.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-    move(placed.topLeft());
+    ui::centreOnScreen(*this);
 }
 
 frmAbout::~frmAbout() = default;

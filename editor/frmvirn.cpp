@@ -13,7 +13,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -99,9 +98,7 @@ protected:
 
 frmvirn::frmvirn(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(ui::fixedWindowFlags(Qt::Window, ui::Border::FixedDialog));
     setWindowTitle(QStringLiteral("virn Level Editor"));
 
     auto* client = new QWidget(this);
@@ -188,19 +185,16 @@ void frmvirn::showEvent(QShowEvent* event)
     if (m_placed)
         return;
     m_placed = true;
-    if (const QScreen* shownOn = screen()) {
-        QRect placed = frameGeometry();
-        placed.moveCenter(shownOn->availableGeometry().center());
-        move(placed.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void frmvirn::closeEvent(QCloseEvent* event)
 {
-    // Closing is never refused; the data control writes what is pending and tells the author
-    // when that fails.
-    ui::guard([this] { datPrimaryRS->close(); });
-    event->accept();
+    // The data control writes what is pending; when that fails the author may choose to stay,
+    // and only then is the closing refused.
+    bool closed = true;
+    ui::guard([this, &closed] { closed = datPrimaryRS->close(); });
+    event->setAccepted(closed);
 }
 
 void frmvirn::cmdAdd_Click()

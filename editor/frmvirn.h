@@ -16,7 +16,8 @@ class TextBox;
 
 /// The room editor window: one room of the quest at a time in twelve text boxes bound to the
 /// data control `datPrimaryRS` along the bottom, with buttons that add, write and delete
-/// rooms. Closing it writes what is pending and ends the program.
+/// rooms. Closing it writes what is pending and ends the program; when that write fails, the
+/// author may stay in the window instead.
 class frmvirn : public QMainWindow
 {
     Q_OBJECT

@@ -3,9 +3,6 @@
 #include "textbox.h"
 #include "windowkit.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace virn::editor {
 
 // Trailing blanks and the double blanks of lines 11 and 14 belong to the text.
@@ -40,9 +37,7 @@ const QString help::kText =
 
 help::help(QWidget* owner) : QWidget(nullptr)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(ui::fixedWindowFlags(Qt::Window, ui::Border::FixedDialog));
     setWindowTitle(QStringLiteral("О скриптах"));
     setFixedSize(ui::px(4650), ui::px(3255));
 
@@ -54,11 +49,7 @@ help::help(QWidget* owner) : QWidget(nullptr)
     Text1->setText(kText);
     Text1->setFocus();
 
-    const QRect over =
-        owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
-    QRect placed = rect();
-    placed.moveCenter(over.center());
-    move(placed.topLeft());
+    ui::centreOver(*this, owner);
 }
 
 help::~help() = default;

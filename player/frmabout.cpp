@@ -38,8 +38,7 @@ QWidget* createLine(QWidget* parent, int index, const QRect& rect, const QColor&
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ui::fixedWindowFlags(Qt::Dialog, ui::Border::FixedSingle))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowIcon(playerIcon());

@@ -23,8 +23,7 @@ QString howToText()
 } // namespace
 
 frmHowTo::frmHowTo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ui::fixedWindowFlags(Qt::Dialog, ui::Border::FixedSingle))
 {
     setObjectName(QStringLiteral("frmHowTo"));
     setWindowTitle(QStringLiteral("Как играть"));

@@ -14,8 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
+#include <QScopedValueRollback>
 
 #include <limits>
 
@@ -45,11 +44,31 @@ QString titleText(QString shown)
     return shown.replace(QLatin1String("[*][*]"), QLatin1String("[*]"));
 }
 
+// An option button that knows whether it is being checked by its own click. A click (mouse,
+// keyboard, arrow keys in the group) checks the button through nextCheckState() and then raises
+// clicked(); anything else that checks it, such as the accessibility "Toggle" action, does not.
+class ChoiceButton final : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+    bool clicking() const { return m_clicking; }
+
+protected:
+    void nextCheckState() override
+    {
+        QScopedValueRollback<bool> clicking(m_clicking, true);
+        QRadioButton::nextCheckState();
+    }
+
+private:
+    bool m_clicking = false;
+};
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, ui::fixedWindowFlags(Qt::Window, ui::Border::FixedSingle)),
       m_game(*this, m_random)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -63,8 +82,7 @@ frmMain::frmMain(QWidget* parent)
     // Thin fixed border: the window is exactly the menu bar over the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
+    ui::centreOnScreen(*this);
 
     ui::guard([this] { m_game.StartGame(); });
 }
@@ -125,11 +143,17 @@ void frmMain::createControls()
     auto* choices = new QButtonGroup(this);
     choices->setExclusive(true);
     for (const ChoiceLayout& layout : layouts) {
-        auto* button = new QRadioButton(QStringLiteral("Вопрос%1").arg(layout.n), frame);
+        auto* button = new ChoiceButton(QStringLiteral("Вопрос%1").arg(layout.n), frame);
         button->setObjectName(QStringLiteral("q%1").arg(layout.n));
         button->setGeometry(layout.rect);
         choices->addButton(button, layout.n);
         m_choiceButtons[layout.n - 1] = button;
+        // Selected without a click: it acts as the click it stands for, once.
+        const int n = layout.n;
+        connect(button, &QRadioButton::toggled, this, [this, button, n](bool checked) {
+            if (checked && !button->clicking() && !m_selecting)
+                ui::guard([this, n] { m_game.PickChoice(n); });
+        });
     }
 
     // The frame comes first in the tab order but takes no focus, so q1 has it at the start.
@@ -232,7 +256,10 @@ void frmMain::SetChoiceVisible(int n, bool visible)
 void frmMain::SelectChoice(int n)
 {
     // Checking a button by program raises no click in Qt, so the click is passed on here.
-    choice(n)->setChecked(true);
+    {
+        QScopedValueRollback<bool> selecting(m_selecting, true);
+        choice(n)->setChecked(true);
+    }
     m_game.PickChoice(n);
 }
 

@@ -55,6 +55,7 @@ private:
     ClassicRandom m_random;
     Game m_game;
     bool m_unloaded = false;
+    bool m_selecting = false; // SelectChoice() checks a button and then clicks it itself
 
     QPlainTextEdit* m_hist = nullptr;
     QLineEdit* m_act = nullptr;

@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <cstdio>
@@ -26,10 +29,43 @@ std::function<void(const testing::ShownMessage&)>& messageHandler()
     return handler;
 }
 
+std::function<int(const testing::ShownMessage&)>& questionHandler()
+{
+    static std::function<int(const testing::ShownMessage&)> handler;
+    return handler;
+}
+
 std::function<void(QWidget&)>& modalHandler()
 {
     static std::function<void(QWidget&)> handler;
     return handler;
+}
+
+// The error number of a failure that is not the run time's own (a C++ exception).
+constexpr int kInternalError = 51;
+
+// The one way an error that no handler caught ends the program.
+[[noreturn]] void reportEscaped(const std::exception& error)
+{
+    if (const auto* runtimeError = dynamic_cast<const RuntimeError*>(&error))
+        reportFatal(*runtimeError);
+    reportFatal(RuntimeError(
+        kInternalError,
+        QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+}
+
+// Before a window is first shown its frame is not known yet, so its client area is centred;
+// once shown, its frame is.
+void centreIn(QWidget& window, const QRect& area)
+{
+    if (!window.isVisible()) {
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area));
+        return;
+    }
+    QRect placed = window.frameGeometry();
+    placed.moveCenter(area.center());
+    window.move(placed.topLeft());
 }
 
 QString pickSansSerif()
@@ -59,11 +95,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const RuntimeError& error) {
-        reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(
-            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+        reportEscaped(error);
     }
 }
 
@@ -75,6 +108,29 @@ QString applicationTitle()
 void setApplicationTitle(const QString& title)
 {
     titleStorage() = title;
+}
+
+Qt::WindowFlags fixedWindowFlags(Qt::WindowType type, Border border)
+{
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border == Border::FixedDialog)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    return flags;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        centreIn(window, screen->availableGeometry());
+}
+
+void centreOver(QWidget& window, const QWidget* owner)
+{
+    if (owner)
+        centreIn(window, owner->frameGeometry());
+    else
+        centreOnScreen(window);
 }
 
 QFont msSansSerif(qreal pointSize, bool bold)
@@ -95,13 +151,40 @@ QFont dialogFont()
 void messageBox(const QString& text, QWidget* parent)
 {
     if (messageHandler()) {
-        messageHandler()({applicationTitle(), text});
+        messageHandler()({applicationTitle(), text, {}});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString(), QMessageBox::Ok,
                     parent ? parent : QApplication::activeWindow());
+    // Qt would guess from the text whether it is markup: a quest's "<b>" is text.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+int askBox(const QString& text, const QStringList& answers, QWidget* parent)
+{
+    Q_ASSERT(!answers.isEmpty());
+    if (questionHandler())
+        return questionHandler()({applicationTitle(), text, answers});
+    if (messageHandler()) {
+        messageHandler()({applicationTitle(), text, answers});
+        return static_cast<int>(answers.size()) - 1;
+    }
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), QString(), QMessageBox::NoButton,
+                    parent ? parent : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::ActionRole));
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    const auto chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? static_cast<int>(answers.size()) - 1 : static_cast<int>(chosen);
 }
 
 void showModal(QWidget* window)
@@ -144,11 +227,8 @@ void guard(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const RuntimeError& error) {
-        reportFatal(error);
     } catch (const std::exception& error) {
-        reportFatal(RuntimeError(
-            51, QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(error.what()))));
+        reportEscaped(error);
     }
 }
 
@@ -159,6 +239,11 @@ void setMessageHandler(std::function<void(const ShownMessage&)> answer)
     messageHandler() = std::move(answer);
 }
 
+void setQuestionHandler(std::function<int(const ShownMessage&)> answer)
+{
+    questionHandler() = std::move(answer);
+}
+
 void setModalHandler(std::function<void(QWidget&)> handler)
 {
     modalHandler() = std::move(handler);
@@ -167,6 +252,7 @@ void setModalHandler(std::function<void(QWidget&)> handler)
 void reset()
 {
     messageHandler() = nullptr;
+    questionHandler() = nullptr;
     modalHandler() = nullptr;
 }
 

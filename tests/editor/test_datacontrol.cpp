@@ -206,6 +206,7 @@ TEST(DataControl, OpeningFailuresAndTheNotificationsConnectionText)
         QSignalSpy moves(bar.data, &DataControl::moveComplete);
         bar.window.show();
         providers::setAvailable(providers::kJet4, true);
+        QCoreApplication::processEvents(); // the box comes once the window is up
 
         EXPECT_EQ(static_cast<int>(errors.raised.size()), c.notifications);
         EXPECT_EQ(static_cast<int>(messages.shown.size()), c.messages);
@@ -231,30 +232,79 @@ TEST(DataControl, OpeningFailuresAndTheNotificationsConnectionText)
     }
 }
 
-TEST(DataControl, CloseWritesWhatIsPendingOrTellsTheAuthorItCouldNot)
+TEST(DataControl, CloseWritesWhatIsPendingOrLetsTheAuthorChooseWhenItCannot)
 {
-    for (const bool otherWrote : {false, true}) {
-        SCOPED_TRACE(otherWrote ? "the row was changed meanwhile" : "free to write");
+    enum Answer
+    {
+        Retry,
+        CloseWithoutSaving,
+        Cancel,
+    };
+    // Another program changes the row meanwhile, or makes the table refuse every change.
+    const char* const conflict = "UPDATE virn SET capt = 'Чужое' WHERE ID = 1";
+    const char* const refusal = "CREATE TRIGGER refuse BEFORE UPDATE ON virn "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    const struct
+    {
+        const char* name;
+        const char* other;
+        std::vector<int> answers;     // one for each question, in turn
+        const char* beforeLastAnswer; // what the other program does while the box is up
+        bool closed;
+        const char* inFile;
+    } cases[] = {
+        {"free to write: no question", "", {}, "", true, "Наше"},
+        {"changed row: the author stays", conflict, {Cancel}, "", false, "Чужое"},
+        {"changed row: the author gives the changes up",
+         conflict,
+         {CloseWithoutSaving},
+         "",
+         true,
+         "Чужое"},
+        {"changed row: written over when asked again", conflict, {Retry}, "", true, "Наше"},
+        {"refused: again in vain, then stays", refusal, {Retry, Cancel}, "", false, "Комната 1"},
+        {"refused: again once the table takes it",
+         refusal,
+         {Retry, Retry},
+         "DROP TRIGGER refuse",
+         true,
+         "Наше"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempQuestDir dir;
         dir.createQuest(roomsSql(1));
         BoundBar bar;
-        MessageLog messages;
         ErrorLog errors(bar.data);
+        std::vector<ui::testing::ShownMessage> asked;
+        ui::testing::setQuestionHandler([&](const ui::testing::ShownMessage& question) {
+            asked.push_back(question);
+            if (asked.size() == c.answers.size() && *c.beforeLastAnswer)
+                dir.execute(c.beforeLastAnswer);
+            return c.answers.at(asked.size() - 1);
+        });
         bar.window.show();
         bar.capt->setText("Наше");
-        if (otherWrote)
-            dir.execute("UPDATE virn SET capt = 'Чужое' WHERE ID = 1");
+        if (*c.other)
+            dir.execute(c.other);
 
-        bar.data->close();
-        EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), 91) << "closed either way";
-        EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), otherWrote ? "Чужое" : "Наше");
-        EXPECT_EQ(errors.raised.size(), otherWrote ? 1u : 0u);
-        if (otherWrote) {
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0].text,
-                      err::recordChanged().description() + "\n\nИзменения записи не сохранены.");
+        EXPECT_EQ(bar.data->close(), c.closed);
+        ui::testing::reset();
+        EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), c.inFile);
+        ASSERT_EQ(asked.size(), c.answers.size());
+        ASSERT_EQ(errors.raised.size(), c.answers.size()) << "each failed write is notified";
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].title, "Virnedit");
+            EXPECT_EQ(asked[i].text,
+                      errors.raised[i].second + "\n\nИзменения записи не сохранены.");
+            EXPECT_EQ(asked[i].answers,
+                      QStringList({"Повторить", "Закрыть без сохранения", "Отмена"}));
+        }
+        if (c.closed) {
+            EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), 91);
         } else {
-            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_TRUE(bar.data->Recordset().hasPendingChanges()) << "nothing typed is lost";
+            EXPECT_EQ(bar.capt->text(), "Наше");
         }
     }
 }

@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace virn;
@@ -414,6 +416,7 @@ TEST(frmvirn, ADataErrorSwitchesTheConnectionTextTo351)
         MessageLog messages;
         EXPECT_EQ(editor.data().ConnectionString(), stored);
         editor.window.show();
+        QCoreApplication::processEvents(); // the box of the opening comes once the window is up
         if (!atOpening) {
             EXPECT_EQ(editor.data().ConnectionString(), stored);
             editor.box(kCapt).setText("Наше");
@@ -520,8 +523,6 @@ TEST(frmvirn, ClosingWritesThePendingChanges)
     } cases[] = {
         {"by Выход", "mnu_FileExit", "", "Наше", 0},
         {"by the close box", "", "", "Наше", 0},
-        {"the write fails: told, and closed all the same", "",
-         "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", "Чужое", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,4 +545,62 @@ TEST(frmvirn, ClosingWritesThePendingChanges)
             EXPECT_TRUE(messages.shown[0].text.endsWith("Изменения записи не сохранены."));
         }
     }
+}
+
+TEST(frmvirn, AFailedWriteOnClosingAsksTheAuthorWhileTheWindowStays)
+{
+    // The real box with its own event loop, answered by a click on one of its buttons.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(1));
+    Editor editor;
+    editor.window.show();
+    editor.box(kCapt).setText("Наше");
+    dir.execute("UPDATE virn SET capt = 'Чужое' WHERE ID = 1");
+
+    struct Seen
+    {
+        QString title, text;
+        QStringList buttons;
+        bool windowShown = false;
+    };
+    std::vector<Seen> seen;
+    auto answerWith = [&](const QString& button) {
+        QTimer::singleShot(0, [&, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            Seen s{box->windowTitle(), box->text(), {}, editor.window.isVisible()};
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                s.buttons << b->text();
+                if (b->text() == button)
+                    chosen = b;
+            }
+            seen.push_back(s);
+            ASSERT_NE(chosen, nullptr) << button.toStdString();
+            QTest::mouseClick(chosen, Qt::LeftButton);
+        });
+    };
+
+    answerWith("Отмена");
+    editor.window.close();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Virnedit");
+    EXPECT_EQ(seen[0].text,
+              err::recordChanged().description() + "\n\nИзменения записи не сохранены.");
+    EXPECT_EQ(seen[0].buttons.size(), 3);
+    for (const char* caption : {"Повторить", "Закрыть без сохранения", "Отмена"})
+        EXPECT_TRUE(seen[0].buttons.contains(caption)) << caption;
+    EXPECT_TRUE(seen[0].windowShown) << "the window stays while the author decides";
+    EXPECT_TRUE(editor.window.isVisible()) << "the author stayed";
+    EXPECT_EQ(editor.box(kCapt).text(), "Наше");
+    EXPECT_TRUE(editor.cursor().hasPendingChanges());
+
+    // The row was read again with the failure; the other program changes it once more.
+    dir.execute("UPDATE virn SET capt = 'Снова чужое' WHERE ID = 1");
+    answerWith("Закрыть без сохранения");
+    editor.window.close();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(editor.window.isVisible());
+    EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Снова чужое");
 }

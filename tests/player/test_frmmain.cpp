@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
@@ -359,6 +361,57 @@ TEST_F(MainWindowTest, SelectChoiceClicksTheButtonBeforeItReturns)
     control<QLineEdit>(w, "act").setText(QStringLiteral("что-то"));
     click(choice(w, 2));
     EXPECT_EQ(w.GetActionText(), "Назад");
+}
+
+TEST_F(MainWindowTest, EveryWayOfSelectingAChoiceActsAsOneClick)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    auto& act = control<QLineEdit>(w, "act");
+    // Each PickChoice leaves a mark on the caption that it copied, so a second one would copy
+    // the marked caption: the action box shows how many ran.
+    QObject::connect(&act, &QLineEdit::textChanged, &w, [&w](const QString& text) {
+        for (int n = 1; n <= 4; ++n)
+            if (w.GetChoiceCaption(n) == text)
+                w.SetChoiceCaption(n, text + "*");
+    });
+    auto toggle = [](QRadioButton& button) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const struct
+    {
+        const char* name;
+        int n;
+        std::function<void(frmMain&)> select;
+    } ways[] = {
+        {"the accessibility action Toggle", 3, [&](frmMain& w) { toggle(choice(w, 3)); }},
+        {"a mouse click", 2, [](frmMain& w) { click(choice(w, 2)); }},
+        {"an arrow key in the group", 3,
+         [](frmMain& w) {
+             choice(w, 2).setFocus();
+             QTest::keyClick(&choice(w, 2), Qt::Key_Down);
+         }},
+        {"the space bar", 1,
+         [](frmMain& w) {
+             choice(w, 1).setFocus();
+             QTest::keyClick(&choice(w, 1), Qt::Key_Space);
+         }},
+        {"SelectChoice", 2, [](frmMain& w) { w.SelectChoice(2); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        act.setText(QStringLiteral("набрано"));
+        const QString caption = w.GetChoiceCaption(way.n);
+        way.select(w);
+        EXPECT_EQ(choice(w, 1).group()->checkedButton(), &choice(w, way.n));
+        EXPECT_EQ(w.GetActionText(), caption) << "one PickChoice, before the call returned";
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, HelpWindowsAreBuiltAnewAtEachOpening)
