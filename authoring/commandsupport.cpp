@@ -102,28 +102,6 @@ std::optional<qint64> CommandLine::positiveNumber(const QString& name, qint64 fa
     return std::nullopt;
 }
 
-QString errnoReason(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись в папку.");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения.");
-    case ENOENT:
-        return QStringLiteral("папки нет.");
-    case EEXIST:
-        return QStringLiteral("файл уже существует.");
-    case EISDIR:
-        return QStringLiteral("это папка.");
-    default:
-        return QStringLiteral("ошибка ввода-вывода (%1).").arg(error);
-    }
-}
-
 // Renames `from` to `to`; without `overwrite` it fails when `to` exists, even when another
 // program makes it in the meantime.
 int renameInto(const QByteArray& from, const QByteArray& to, bool overwrite)

@@ -18,9 +18,6 @@ void printErr(const QString& text);
 /// the exit status of a file that cannot be read.
 int reportError(const RuntimeError& error);
 
-/// The Russian reason for a failed file operation's errno.
-QString errnoReason(int error);
-
 /// Renames `from` to `to` and returns 0, or the errno of the failure. Without `overwrite` it
 /// fails when `to` exists, even when another program makes it in the meantime.
 int renameInto(const QByteArray& from, const QByteArray& to, bool overwrite);

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "commandsupport.h"
 #include "jetfile.h"
+#include "newname.h"
 #include "questtable.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ QString convertQuest(const QString& source, const QString& output, bool overwrit
     if (const int error =
             renameInto(QFile::encodeName(copy), QFile::encodeName(output), overwrite)) {
         QFile::remove(copy);
-        throw err::writeFailed(outputName, errnoReason(error));
+        throw err::writeFailed(outputName, newname::ioReason(error));
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "questtable.h"
 #include "roomgraph.h"
 #include "runtimeerror.h"
+#include "sqlitefile.h"
 #include "sqliterowsource.h"
 
 #include <SQLiteCpp/Database.h>
@@ -73,11 +74,12 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
         const std::vector<qint64> keys = source.rowKeys();
         SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
         db.exec("PRAGMA mmap_size = 268435456");
+        // Bracketed names: a missing column fails here and the store's reading reports it.
         QStringList columns;
         for (const QString& name : questtable::fieldNames())
-            columns << QLatin1Char('"') + name + QLatin1Char('"');
-        SQLite::Statement rows(db, ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM \"" +
-                                    questtable::kTableName + "\" ORDER BY rowid")
+            columns << sqlitefile::quoted(name);
+        SQLite::Statement rows(db, ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM " +
+                                    sqlitefile::quoted(questtable::kTableName) + " ORDER BY rowid")
                                        .toStdString());
         // The marker "non" fills most choice fields: one shared copy serves them all.
         const QString noChoice = questtable::kNoChoice;

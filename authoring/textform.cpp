@@ -1,6 +1,7 @@
 #include "textform.h"
 
 #include "commandsupport.h"
+#include "newname.h"
 
 #include "jetrowsource.h"
 #include "questtable.h"
@@ -589,7 +590,7 @@ void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw err::writeFailed(name, authoring::errnoReason(error));
+        throw err::writeFailed(name, newname::ioReason(error));
     }
     struct stat status
     {
@@ -598,7 +599,7 @@ void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
         ::fchmod(fd, status.st_mode & 07777);
     ::close(fd);
     if (const int error = authoring::renameInto(temporaryName, QFile::encodeName(path), overwrite))
-        throw err::writeFailed(name, authoring::errnoReason(error));
+        throw err::writeFailed(name, newname::ioReason(error));
     cleanup.keep = true;
     const int folder =
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);

@@ -58,11 +58,15 @@ QString ioReason(int error)
         return QStringLiteral("на диске нет места.");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет прав на запись в папку квеста.");
+        return QStringLiteral("нет прав на запись в папку.");
     case EROFS:
         return QStringLiteral("диск доступен только для чтения.");
+    case ENOENT:
+        return QStringLiteral("папки нет.");
     case EEXIST:
         return QStringLiteral("файл уже существует.");
+    case EISDIR:
+        return QStringLiteral("это папка.");
     default:
         return QStringLiteral("ошибка ввода-вывода.");
     }
