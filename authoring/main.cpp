@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
         printError(QStringLiteral("Справка: virnquest --help"));
         return kExitUsage;
     }
-    const QString command = arguments.at(1);
+    const QString& command = arguments.at(1);
     if (command == u"-h" || command == u"--help") {
         printUsage();
         return kExitOk;

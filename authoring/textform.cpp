@@ -498,7 +498,7 @@ QByteArray toText(const Quest& quest)
     // The text is read back as import reads it; a field that would not come back exactly is
     // written with escapes instead.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QByteArray text = emitQuest(quest, styles);
+        QByteArray text = emitQuest(quest, styles);
         Quest back;
         try {
             back = fromText(text);

@@ -212,7 +212,7 @@ QString createQuestFolder(const QString& root, const QString& name)
 {
     if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
         throw LauncherError(problem);
-    const QString folder = QDir(root).filePath(name);
+    QString folder = QDir(root).filePath(name);
     // mkdir fails on a name that appeared meanwhile: nothing existing is ever taken over.
     if (!QDir().mkpath(root) || !QDir().mkdir(folder))
         throw LauncherError(

@@ -266,7 +266,7 @@ namespace {
 class KilledWriter
 {
 public:
-    KilledWriter(const QString& path, std::function<void(SQLite::Database&)> write)
+    KilledWriter(const QString& path, const std::function<void(SQLite::Database&)>& write)
     {
         if (::pipe(m_go) != 0 || ::pipe(m_ready) != 0)
             return;

@@ -38,6 +38,7 @@ struct Listed
 std::vector<Listed> listed(const std::vector<Quest>& quests)
 {
     std::vector<Listed> result;
+    result.reserve(quests.size());
     for (const Quest& quest : quests)
         result.push_back({quest.name(), quest.readable, quest.title, quest.roomCount});
     return result;
