@@ -190,15 +190,21 @@ void LauncherWindow::showCurrent()
     }
 }
 
-void LauncherWindow::play()
+const Quest* LauncherWindow::questToOpen()
 {
     const Quest* quest = currentQuest();
+    if (quest && !quest->readable) {
+        tell(quest->problem);
+        return nullptr;
+    }
+    return quest;
+}
+
+void LauncherWindow::play()
+{
+    const Quest* quest = questToOpen();
     if (!quest)
         return;
-    if (!quest->readable) {
-        tell(quest->problem);
-        return;
-    }
     try {
         m_programs.start(kPlayer, quest->folder);
     } catch (const LauncherError& error) {
@@ -208,13 +214,9 @@ void LauncherWindow::play()
 
 void LauncherWindow::edit()
 {
-    const Quest* quest = currentQuest();
+    const Quest* quest = questToOpen();
     if (!quest)
         return;
-    if (!quest->readable) {
-        tell(quest->problem);
-        return;
-    }
     try {
         QString folder = quest->folder;
         if (!editableInPlace(*quest)) {

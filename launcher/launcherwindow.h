@@ -31,6 +31,9 @@ public:
     const std::vector<Quest>& quests() const { return m_quests; }
     /// The chosen quest, or null.
     const Quest* currentQuest() const;
+    /// The chosen quest when it can be opened; otherwise tells why (if one is chosen) and gives
+    /// none.
+    const Quest* questToOpen();
     /// Chooses the quest in `folder`; false when it is not listed.
     bool selectQuest(const QString& folder);
 
