@@ -3,8 +3,9 @@
 #include "commandsupport.h"
 #include "newname.h"
 
-#include "jetrowsource.h"
+#include "questfile.h"
 #include "questtable.h"
+#include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -49,83 +50,16 @@ QString displayName(const QString& path)
 
 // --- Reading a quest file -------------------------------------------------------------------
 
-[[noreturn]] void failSqlite(const SQLite::Exception& e, const QString& name)
+// Every room with its fields, in room order. A room's `id` is the key of its row: the `rowid`
+// in our own format, the row's number in the older one.
+Quest readRooms(const QString& path)
 {
-    const int code = e.getErrorCode() & 0xff;
-    if (code == SQLITE_NOTADB)
-        throw err::unrecognizedFormat(name);
-    if (code == SQLITE_CORRUPT)
-        throw err::databaseDamaged(name);
-    throw RuntimeError(err::kWriteFailed, QStringLiteral("Не удается прочитать файл «%1»: %2")
-                                              .arg(name, QString::fromUtf8(e.what())));
-}
-
-QString quotedName(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
-Quest readSqlite(const QString& path)
-{
-    const QString name = displayName(path);
-    std::unique_ptr<SQLite::Database> db;
-    try {
-        db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
-                                                SQLite::OPEN_READONLY, 5000);
-    } catch (const SQLite::Exception&) {
-        throw err::unrecognizedFormat(name);
-    }
     Quest quest;
-    try {
-        SQLite::Statement find(*db, "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                    "AND name = ? COLLATE NOCASE");
-        find.bind(1, questtable::kTableName.toStdString());
-        if (!find.executeStep())
-            throw err::tableNotFound(questtable::kTableName);
-        const QString table = QString::fromStdString(find.getColumn(0).getString());
-        QStringList columns;
-        for (const QString& field : roomFields())
-            columns << quotedName(field);
-        std::unique_ptr<SQLite::Statement> all;
-        try {
-            all = std::make_unique<SQLite::Statement>(
-                *db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                         .arg(columns.join(QLatin1Char(',')), quotedName(table))
-                         .toStdString());
-        } catch (const SQLite::Exception& e) {
-            if ((e.getErrorCode() & 0xff) == SQLITE_ERROR)
-                throw err::itemNotFound();
-            throw;
-        }
-        while (all->executeStep()) {
-            Room room;
-            room.id = all->getColumn(0).getInt64();
-            for (int i = 0; i < kFieldCount; ++i) {
-                const SQLite::Column column = all->getColumn(i + 1);
-                if (!column.isNull())
-                    room.fields[static_cast<size_t>(i)] = QString::fromUtf8(
-                        static_cast<const char*>(column.getBlob()), column.getBytes());
-            }
-            quest.push_back(std::move(room));
-        }
-    } catch (const SQLite::Exception& e) {
-        failSqlite(e, name);
-    }
-    return quest;
-}
-
-Quest readJet(const QString& path)
-{
-    JetRowSource source(path, questtable::kTableName);
-    Quest quest;
-    qint64 id = 0;
-    for (const qint64 key : source.rowKeys()) {
-        Room room;
-        room.id = ++id;
-        for (int i = 0; i < kFieldCount; ++i)
-            room.fields[static_cast<size_t>(i)] = source.field(key, roomFields().at(i));
-        quest.push_back(std::move(room));
+    for (KeyedRow& row :
+         QuestFile::openPath(path).rows(questtable::kTableName)->allRows(roomFields())) {
+        Room& room = quest.emplace_back();
+        room.id = row.key;
+        std::move(row.values.begin(), row.values.end(), room.fields.begin());
     }
     return quest;
 }
@@ -483,9 +417,7 @@ TextError::TextError(int line, QString message)
 
 Quest readQuestFile(const QString& path)
 {
-    if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
-        return readSqlite(path);
-    return readJet(path);
+    return readRooms(path);
 }
 
 QByteArray toText(const Quest& quest)
@@ -583,7 +515,7 @@ void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
         }
         transaction.commit();
     } catch (const SQLite::Exception& e) {
-        throw err::writeFailed(name, QString::fromUtf8(e.what()));
+        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
     }
     const int fd = ::open(temporaryName.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {

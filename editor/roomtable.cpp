@@ -1,7 +1,7 @@
 #include "roomtable.h"
 
-#include "connectionstring.h"
 #include "jetfile.h"
+#include "questfile.h"
 #include "questtable.h"
 #include "sqlitefile.h"
 
@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -50,54 +49,25 @@ FieldValue columnValue(const SQLite::Column& column)
     return QString::fromUtf8(bytes, column.getBytes());
 }
 
-struct RecordSourceParts
+// The record source names fields of the quest table, `ID` among them, spelled here as the
+// table defines them.
+SelectQuery parseRecordSource(const QString& recordSource)
 {
-    QStringList columns;
-    QString table;
-};
-
-// recordSource -> "select" column {"," column} "from" table
-RecordSourceParts parseRecordSource(const QString& recordSource)
-{
-    static const QRegularExpression query(
-        QStringLiteral(R"(^\s*select\s+(.+?)\s+from\s+\[?(\w+)\]?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto match = query.match(recordSource);
-    if (!match.hasMatch())
-        throw err::syntaxErrorInFrom();
-    RecordSourceParts parts;
-    parts.table = match.captured(2);
-    if (parts.table.compare(questtable::kTableName, Qt::CaseInsensitive) != 0)
-        throw err::tableNotFound(parts.table);
-    const QStringList names = match.captured(1).split(QLatin1Char(','));
-    for (const QString& name : names) {
-        const QString trimmed = name.trimmed();
-        const auto& fields = questtable::fieldNames();
+    SelectQuery query = SelectQuery::parse(recordSource);
+    if (query.table.compare(questtable::kTableName, Qt::CaseInsensitive) != 0)
+        throw err::tableNotFound(query.table);
+    const auto& fields = questtable::fieldNames();
+    for (QString& name : query.fields) {
         const auto found = std::find_if(fields.begin(), fields.end(), [&](const QString& field) {
-            return field.compare(trimmed, Qt::CaseInsensitive) == 0;
+            return field.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (found == fields.end())
             throw err::itemNotFound();
-        parts.columns.append(*found);
+        name = *found;
     }
-    if (!parts.columns.contains(kKeyColumn))
+    if (!query.fields.contains(kKeyColumn))
         throw err::itemNotFound();
-    return parts;
-}
-
-bool readOnlyMode(const QString& mode)
-{
-    bool read = false;
-    bool write = false;
-    for (const QString& part : mode.split(QLatin1Char('|'))) {
-        const QString word = part.trimmed();
-        if (word.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0)
-            read = true;
-        else if (word.compare(QLatin1String("Write"), Qt::CaseInsensitive) == 0 ||
-                 word.compare(QLatin1String("ReadWrite"), Qt::CaseInsensitive) == 0)
-            write = true;
-    }
-    return read && !write;
+    return query;
 }
 
 } // namespace
@@ -111,7 +81,7 @@ struct RoomTable::Impl
 {
     QString path;
     QString fileName;
-    RecordSourceParts parts;
+    SelectQuery parts;
     int keyColumn = 0;
     bool readOnly = false;
     questtable::FileFormat format = questtable::FileFormat::Sqlite;
@@ -119,43 +89,19 @@ struct RoomTable::Impl
     QString table; ///< the table's name as the file spells it
     std::vector<StoredRow> rows;
 
+    // Opens the connection that the editor writes through.
     void openDatabase(Access access)
     {
         try {
             db = std::make_unique<SQLite::Database>(
                 QFile::encodeName(path).toStdString(),
                 readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-            // A read-only connection cannot roll back what a writer that ended in the middle of
-            // a write left behind; a read-write one does so by itself at its first read.
-            if (readOnly)
-                checkInterruptedWrite();
             const auto name = sqlitefile::tableName(*db, questtable::kTableName);
             if (!name)
                 throw err::tableNotFound(questtable::kTableName);
             table = *name;
-            // A field that the table lacks is the unknown-field error, never a text.
-            const QStringList defined = sqlitefile::columns(*db, table);
-            for (QString& column : parts.columns) {
-                const auto found =
-                    std::find_if(defined.begin(), defined.end(), [&](const QString& name) {
-                        return name.compare(column, Qt::CaseInsensitive) == 0;
-                    });
-                if (found == defined.end())
-                    throw err::itemNotFound();
-            }
         } catch (const SQLite::Exception& e) {
             fail(e, fileName, access);
-        }
-    }
-
-    void checkInterruptedWrite()
-    {
-        try {
-            db->exec("SELECT count(*) FROM sqlite_master");
-        } catch (const SQLite::Exception& e) {
-            if (!sqlitefile::isInterruptedWrite(e))
-                throw;
-            sqlitefile::recoverInterruptedWrite(path);
         }
     }
 
@@ -163,7 +109,7 @@ struct RoomTable::Impl
     QString columnList() const
     {
         QStringList names;
-        for (const QString& column : parts.columns)
+        for (const QString& column : parts.fields)
             names.append(sqlitefile::quoted(column));
         return names.join(QStringLiteral(", "));
     }
@@ -174,63 +120,6 @@ struct RoomTable::Impl
             .arg(columnList(), sqlitefile::quoted(table));
     }
 
-    void readSqlite()
-    {
-        try {
-            // The order is that of the player's rooms.
-            SQLite::Statement all(*db,
-                                  (selectSql() + QStringLiteral(" ORDER BY rowid")).toStdString());
-            const int count = static_cast<int>(parts.columns.size());
-            // A value equal to the one above it in its column shares that one's text: quests
-            // repeat "non" and their choices a lot, and it saves memory and time for every row.
-            std::vector<std::string> previousBytes(count);
-            std::vector<FieldValue> previous(count);
-            while (all.executeStep()) {
-                StoredRow row;
-                row.values.reserve(count);
-                for (int i = 0; i < count; ++i) {
-                    const SQLite::Column column = all.getColumn(i);
-                    const auto* bytes = static_cast<const char*>(column.getBlob());
-                    const std::string_view value(bytes ? bytes : "", column.getBytes());
-                    if (column.isNull() || !previous[i] || value != previousBytes[i]) {
-                        previous[i] = columnValue(column);
-                        previousBytes[i].assign(value);
-                    }
-                    row.values.push_back(previous[i]);
-                }
-                row.key = all.getColumn(count).getInt64();
-                rows.push_back(std::move(row));
-            }
-        } catch (const SQLite::Exception& e) {
-            fail(e, fileName, Access::Opening);
-        }
-    }
-
-    void readOlderFormat()
-    {
-        const jetfile::Table table = jetfile::readTable(path, parts.table);
-        std::vector<int> sourceColumn;
-        for (const QString& column : parts.columns) {
-            const auto found =
-                std::find_if(table.columns.begin(), table.columns.end(), [&](const QString& name) {
-                    return name.compare(column, Qt::CaseInsensitive) == 0;
-                });
-            if (found == table.columns.end())
-                throw err::itemNotFound();
-            sourceColumn.push_back(static_cast<int>(found - table.columns.begin()));
-        }
-        rows.reserve(table.rows.size());
-        // Until the file is converted a row's key is its position; the conversion gives the
-        // rows their keys in the new file.
-        for (const auto& tableRow : table.rows) {
-            StoredRow row;
-            for (int index : sourceColumn)
-                row.values.push_back(tableRow.at(index));
-            row.key = static_cast<qint64>(rows.size());
-            rows.push_back(std::move(row));
-        }
-    }
-
     std::optional<std::vector<FieldValue>> readRow(qint64 key)
     {
         SQLite::Statement read(*db,
@@ -239,8 +128,8 @@ struct RoomTable::Impl
         if (!read.executeStep())
             return std::nullopt;
         std::vector<FieldValue> values;
-        values.reserve(parts.columns.size());
-        for (int i = 0; i < static_cast<int>(parts.columns.size()); ++i)
+        values.reserve(parts.fields.size());
+        for (int i = 0; i < static_cast<int>(parts.fields.size()); ++i)
             values.push_back(columnValue(read.getColumn(i)));
         return values;
     }
@@ -261,9 +150,9 @@ struct RoomTable::Impl
     QStringList writtenColumns(const std::vector<std::optional<QString>>& values) const
     {
         QStringList names;
-        for (int i = 0; i < static_cast<int>(values.size()) && i < parts.columns.size(); ++i) {
+        for (int i = 0; i < static_cast<int>(values.size()) && i < parts.fields.size(); ++i) {
             if (values[i] && i != keyColumn)
-                names.append(sqlitefile::quoted(parts.columns[i]));
+                names.append(sqlitefile::quoted(parts.fields[i]));
         }
         return names;
     }
@@ -290,7 +179,7 @@ struct RoomTable::Impl
             row.values = std::move(*values);
         } else {
             row.values.assign(written.begin(), written.end());
-            row.values.resize(parts.columns.size());
+            row.values.resize(parts.fields.size());
         }
         return row;
     }
@@ -331,28 +220,27 @@ RoomTable::RoomTable(const QString& connectionString, const QString& recordSourc
     providers::require(parts.provider);
     m_impl->path = parts.dataSource;
     m_impl->fileName = QFileInfo(parts.dataSource).fileName();
-    m_impl->readOnly = readOnlyMode(parts.mode);
+    m_impl->readOnly = parts.readOnly();
     m_impl->parts = parseRecordSource(recordSource);
-    m_impl->keyColumn = static_cast<int>(m_impl->parts.columns.indexOf(kKeyColumn));
+    m_impl->keyColumn = static_cast<int>(m_impl->parts.fields.indexOf(kKeyColumn));
     // Only a name that nothing holds becomes a new quest (a link to a missing file is held).
     if (!m_impl->path.isEmpty() && !m_impl->readOnly && !QFileInfo::exists(m_impl->path) &&
         !QFileInfo(m_impl->path).isSymLink())
         questtable::createQuestFile(m_impl->path);
-    m_impl->format = questtable::detectFormat(m_impl->path);
-    providers::requireReadable(parts.provider, m_impl->format, m_impl->fileName);
-    if (m_impl->format == questtable::FileFormat::Sqlite) {
+    const QuestFile file = QuestFile::open(connectionString);
+    m_impl->format = file.format();
+    // Until a file in the older format is converted, a row's key is its number; the
+    // conversion gives the rows their keys in the new file.
+    m_impl->rows = file.rows(m_impl->parts.table, Access::Opening)->allRows(m_impl->parts.fields);
+    if (file.isOwnFormat())
         m_impl->openDatabase(Access::Opening);
-        m_impl->readSqlite();
-    } else {
-        m_impl->readOlderFormat();
-    }
 }
 
 RoomTable::~RoomTable() = default;
 
 const QStringList& RoomTable::columns() const
 {
-    return m_impl->parts.columns;
+    return m_impl->parts.fields;
 }
 
 int RoomTable::keyColumn() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rowsource.h"
 #include "runtimeerror.h"
 
 #include <QString>
@@ -12,15 +13,11 @@
 namespace virn::editor {
 
 /// A field's value as the file holds it: a text, or null.
-using FieldValue = std::optional<QString>;
+using FieldValue = NullableText;
 
 /// One row as read from the file: its key (the row's own `rowid`, whatever the `ID` field
 /// holds) and its values in the order of the record source's columns, `ID` included.
-struct StoredRow
-{
-    qint64 key = 0;
-    std::vector<FieldValue> values;
-};
+using StoredRow = KeyedRow;
 
 /// One change of a batch that the editor writes.
 struct RowChange

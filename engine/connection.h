@@ -1,11 +1,12 @@
 #pragma once
 
-#include "connectionstring.h"
+#include "questfile.h"
 #include "rowsource.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace virn {
 
@@ -30,9 +31,7 @@ public:
 
 private:
     QString m_text;
-    QString m_path;
-    QString m_provider;
-    questtable::FileFormat m_format = questtable::FileFormat::Sqlite;
+    std::optional<QuestFile> m_file;
 };
 
 } // namespace virn

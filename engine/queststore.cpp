@@ -56,6 +56,11 @@ NullableText QuestStore::FieldValue(const QString& name)
     return cursor().FieldValue(name);
 }
 
+std::vector<NullableText> QuestStore::FieldValues(const QStringList& names)
+{
+    return cursor().FieldValues(names);
+}
+
 void QuestStore::Close()
 {
     if (m_recordset)

@@ -25,6 +25,8 @@ public:
     void MoveFirst();
     void Move(qint32 n);
     NullableText FieldValue(const QString& name);
+    /// The named fields of the current room, read from the file in one read.
+    std::vector<NullableText> FieldValues(const QStringList& names);
     /// Closes the cursor, then the connection.
     void Close();
 

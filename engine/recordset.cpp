@@ -51,4 +51,11 @@ NullableText Recordset::FieldValue(const QString& name)
     return m_rows->field(m_keys[static_cast<size_t>(m_position)], name);
 }
 
+std::vector<NullableText> Recordset::FieldValues(const QStringList& names)
+{
+    if (!m_rows || Eof() || Bof())
+        throw err::noCurrentRecord();
+    return m_rows->row(m_keys[static_cast<size_t>(m_position)], names);
+}
+
 } // namespace virn

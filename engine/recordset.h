@@ -32,6 +32,9 @@ public:
     void Move(qint32 n);
     /// Raises 3021 without a current row.
     NullableText FieldValue(const QString& name);
+    /// The named fields of the current row, read in one read, in the order of `names`.
+    /// Raises 3021 without a current row.
+    std::vector<NullableText> FieldValues(const QStringList& names);
 
 private:
     std::unique_ptr<RowSource> m_rows;

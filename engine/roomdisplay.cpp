@@ -11,10 +11,31 @@ namespace {
 const QString kFirstTitlePrefix = QStringLiteral("Virn 1.0-");
 const QString kTitlePrefix = QStringLiteral("Virn 1.0b-");
 
-QString choiceField(int n)
+// The fields that a display shows, read from the file in one read of the current row. A
+// null among them fails only at the step that shows it, so the steps before stay done.
+class ShownFields
 {
-    return QStringLiteral("q%1").arg(n);
-}
+public:
+    explicit ShownFields(QuestStore& store) : m_values(store.FieldValues(names())) {}
+
+    const NullableText& hist() const { return m_values[0]; }
+    const NullableText& capt() const { return m_values[1]; }
+    /// Choice n, 1 to 4.
+    const NullableText& caption(int n) const { return m_values[static_cast<size_t>(1 + n)]; }
+    const NullableText& thing() const { return m_values[6]; }
+
+private:
+    static const QStringList& names()
+    {
+        static const QStringList fields = {QStringLiteral("hist"), QStringLiteral("capt"),
+                                           QStringLiteral("q1"),   QStringLiteral("q2"),
+                                           QStringLiteral("q3"),   QStringLiteral("q4"),
+                                           QStringLiteral("thing")};
+        return fields;
+    }
+
+    std::vector<NullableText> m_values;
+};
 
 } // namespace
 
@@ -24,32 +45,34 @@ void RoomDisplay::FirstDisplay()
 {
     if (m_store.Eof() || m_store.Bof())
         return;
-    m_view.SetStory(asText(m_store.FieldValue(QStringLiteral("hist"))));
-    m_view.SetTitle(appendTo(kFirstTitlePrefix, m_store.FieldValue(QStringLiteral("capt"))));
+    const ShownFields room(m_store);
+    m_view.SetStory(asText(room.hist()));
+    m_view.SetTitle(appendTo(kFirstTitlePrefix, room.capt()));
     // Choice 1 is never hidden here, even when it is "non".
-    m_view.SetChoiceCaption(1, asText(m_store.FieldValue(choiceField(1))));
+    m_view.SetChoiceCaption(1, asText(room.caption(1)));
     for (int n = 2; n <= 4; ++n) {
         // A null never differs from "non": such a choice is hidden without an error.
-        const NullableText caption = m_store.FieldValue(choiceField(n));
+        const NullableText& caption = room.caption(n);
         if (caption && *caption != questtable::kNoChoice)
             m_view.SetChoiceCaption(n, *caption);
         else
             m_view.SetChoiceVisible(n, false);
     }
-    m_curThing = asText(m_store.FieldValue(QStringLiteral("thing")));
+    m_curThing = asText(room.thing());
 }
 
 void RoomDisplay::ShowRoom()
 {
     if (m_store.Eof())
         return;
-    m_view.SetStory(asText(m_store.FieldValue(QStringLiteral("hist"))));
-    m_view.SetTitle(appendTo(kTitlePrefix, m_store.FieldValue(QStringLiteral("capt"))));
+    const ShownFields room(m_store);
+    m_view.SetStory(asText(room.hist()));
+    m_view.SetTitle(appendTo(kTitlePrefix, room.capt()));
     for (int n = 1; n <= 4; ++n) {
-        m_view.SetChoiceCaption(n, asText(m_store.FieldValue(choiceField(n))));
+        m_view.SetChoiceCaption(n, asText(room.caption(n)));
         m_view.SetChoiceVisible(n, m_view.GetChoiceCaption(n) != questtable::kNoChoice);
     }
-    m_curThing = asText(m_store.FieldValue(QStringLiteral("thing")));
+    m_curThing = asText(room.thing());
     // Also when choice 1 is hidden: the action box then holds "non".
     m_view.SetActionText(m_view.GetChoiceCaption(1));
     m_view.SelectChoice(1);

@@ -1,9 +1,8 @@
 #include "questlibrary.h"
 
-#include "jetrowsource.h"
+#include "questfile.h"
 #include "questtable.h"
 #include "runtimeerror.h"
-#include "sqliterowsource.h"
 
 #include <QCollator>
 #include <QDir>
@@ -31,9 +30,7 @@ constexpr QFile::Permissions kUserFile = QFile::ReadOwner | QFile::WriteOwner | 
 
 std::unique_ptr<RowSource> openRooms(const QString& path)
 {
-    if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
-        return std::make_unique<SqliteRowSource>(path, questtable::kTableName);
-    return std::make_unique<JetRowSource>(path, questtable::kTableName);
+    return QuestFile::openPath(path).rows(questtable::kTableName);
 }
 
 // True when something of that name is there, a dangling link included.

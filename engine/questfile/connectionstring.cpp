@@ -42,6 +42,21 @@ ConnectionString ConnectionString::parse(const QString& text)
     return result;
 }
 
+bool ConnectionString::readOnly() const
+{
+    bool read = false;
+    bool write = false;
+    for (const QString& part : mode.split(QLatin1Char('|'))) {
+        const QString word = part.trimmed();
+        if (word.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0)
+            read = true;
+        else if (word.compare(QLatin1String("Write"), Qt::CaseInsensitive) == 0 ||
+                 word.compare(QLatin1String("ReadWrite"), Qt::CaseInsensitive) == 0)
+            write = true;
+    }
+    return read && !write;
+}
+
 namespace providers {
 
 void require(const QString& name)

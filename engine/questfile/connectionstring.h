@@ -17,6 +17,9 @@ struct ConnectionString
     /// Reads `key=value;` pairs; key names are case-insensitive, unknown keys are ignored,
     /// blanks around keys and values are dropped.
     static ConnectionString parse(const QString& text);
+
+    /// True when `Mode` asks for reading only ("Read", without "Write" or "ReadWrite").
+    bool readOnly() const;
 };
 
 namespace providers {

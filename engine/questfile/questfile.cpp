@@ -1,0 +1,66 @@
+#include "questfile.h"
+
+#include "jetrowsource.h"
+#include "runtimeerror.h"
+#include "sqliterowsource.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace virn {
+
+SelectQuery SelectQuery::parse(const QString& text)
+{
+    static const QRegularExpression query(
+        QStringLiteral(R"(^\s*select\s+(.+?)\s+from\s+\[?([^\s\[\];]+)\]?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto match = query.match(text);
+    if (!match.hasMatch())
+        throw err::syntaxErrorInFrom();
+    SelectQuery result;
+    result.table = match.captured(2);
+    const QString fields = match.captured(1).trimmed();
+    if (fields == QLatin1String("*"))
+        return result;
+    for (const QString& field : fields.split(QLatin1Char(','))) {
+        const QString name = field.trimmed();
+        if (name.isEmpty() || name.contains(QLatin1Char('*')))
+            throw err::syntaxErrorInFrom();
+        result.fields.append(name);
+    }
+    return result;
+}
+
+QuestFile::QuestFile(QString path, questtable::FileFormat format)
+    : m_path(std::move(path)), m_format(format)
+{}
+
+QuestFile QuestFile::open(const QString& connectionText)
+{
+    const ConnectionString parts = ConnectionString::parse(connectionText);
+    providers::require(parts.provider);
+    QuestFile file(parts.dataSource, questtable::detectFormat(parts.dataSource));
+    providers::requireReadable(parts.provider, file.m_format, QFileInfo(file.m_path).fileName());
+    return file;
+}
+
+QuestFile QuestFile::openPath(const QString& path)
+{
+    return {path, questtable::detectFormat(path)};
+}
+
+std::unique_ptr<RowSource> QuestFile::rows(const QString& table, sqlitefile::Access access) const
+{
+    if (isOwnFormat())
+        return std::make_unique<SqliteRowSource>(m_path, table, access);
+    return std::make_unique<JetRowSource>(m_path, table);
+}
+
+std::unique_ptr<RowSource> openRows(const QString& connectionText, const QString& table)
+{
+    return QuestFile::open(connectionText).rows(table);
+}
+
+} // namespace virn

@@ -1,0 +1,207 @@
+#include "sqliterowsource.h"
+
+#include "questtable.h"
+#include "runtimeerror.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <string>
+#include <string_view>
+
+namespace virn {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+NullableText columnText(const SQLite::Column& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return QString::fromUtf8(static_cast<const char*>(value.getBlob()), value.getBytes());
+}
+
+// Resets a statement when the read ends, so that no read lock outlives the call.
+struct ResetOnExit
+{
+    SQLite::Statement& statement;
+    ~ResetOnExit() { statement.tryReset(); }
+};
+
+} // namespace
+
+struct SqliteRowSource::Impl
+{
+    Impl(const QString& path, sqlitefile::Access access)
+        : path(path), access(access),
+          db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY, kBusyTimeoutMs)
+    {
+        // Reading the keys of a large quest walks the whole table: mapping the file saves the
+        // copies into the page cache.
+        db.exec("PRAGMA mmap_size = 268435456");
+    }
+
+    QString path;
+    sqlitefile::Access access;
+    SQLite::Database db;
+    QString fileName;
+    QString table;
+    QStringList columns;
+    QHash<QString, QString> byLowerName; ///< lower-cased name to the name the table defines
+    QHash<QString, std::shared_ptr<SQLite::Statement>> reads; ///< by their column lists
+
+    // Runs `read`; when it meets a write that a program ending in the middle of it left behind,
+    // brings the file back to its last committed state and runs it once more.
+    template <typename Read> auto run(Read&& read)
+    {
+        try {
+            return read();
+        } catch (const SQLite::Exception& e) {
+            if (!sqlitefile::isInterruptedWrite(e))
+                throw sqlitefile::error(e, fileName, access);
+        }
+        sqlitefile::recoverInterruptedWrite(path);
+        try {
+            return read();
+        } catch (const SQLite::Exception& e) {
+            throw sqlitefile::error(e, fileName, access);
+        }
+    }
+
+    // The quoted list of the named fields: only fields of a room that the table has, so that a
+    // name the table lacks is the unknown-field error, never a text.
+    QString columnList(const QStringList& names) const
+    {
+        QStringList quoted;
+        for (const QString& name : names) {
+            const auto column = byLowerName.constFind(name.toLower());
+            if (column == byLowerName.constEnd() ||
+                !questtable::fieldNames().contains(name, Qt::CaseInsensitive))
+                throw err::itemNotFound();
+            quoted.append(sqlitefile::quoted(*column));
+        }
+        return quoted.join(QLatin1Char(','));
+    }
+
+    // The prepared read of the named fields of one row by its key.
+    SQLite::Statement& readOf(const QStringList& names)
+    {
+        const QString list = columnList(names);
+        auto& read = reads[list];
+        if (!read) {
+            read = std::make_shared<SQLite::Statement>(
+                db, ("SELECT " + list + " FROM " + sqlitefile::quoted(table) + " WHERE rowid = ?")
+                        .toStdString());
+        }
+        return *read;
+    }
+};
+
+SqliteRowSource::SqliteRowSource(const QString& path, const QString& tableName,
+                                 sqlitefile::Access access)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    try {
+        m_impl = std::make_unique<Impl>(path, access);
+    } catch (const SQLite::Exception&) {
+        throw err::unrecognizedFormat(fileName);
+    }
+    m_impl->fileName = fileName;
+    m_impl->run([&] {
+        const auto table = sqlitefile::tableName(m_impl->db, tableName);
+        if (!table)
+            throw err::tableNotFound(tableName);
+        m_impl->table = *table;
+        m_impl->columns = sqlitefile::columns(m_impl->db, *table);
+        m_impl->byLowerName.clear();
+        for (const QString& column : m_impl->columns)
+            m_impl->byLowerName.insert(column.toLower(), column);
+    });
+}
+
+SqliteRowSource::~SqliteRowSource() = default;
+
+const QStringList& SqliteRowSource::columns() const
+{
+    return m_impl->columns;
+}
+
+std::vector<qint64> SqliteRowSource::rowKeys()
+{
+    return m_impl->run([&] {
+        std::vector<qint64> keys;
+        SQLite::Statement all(m_impl->db, ("SELECT rowid FROM " +
+                                           sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
+                                              .toStdString());
+        while (all.executeStep())
+            keys.push_back(all.getColumn(0).getInt64());
+        return keys;
+    });
+}
+
+NullableText SqliteRowSource::field(qint64 key, const QString& name)
+{
+    return std::move(row(key, QStringList{name}).front());
+}
+
+std::vector<NullableText> SqliteRowSource::row(qint64 key, const QStringList& names)
+{
+    return m_impl->run([&] {
+        SQLite::Statement& read = m_impl->readOf(names);
+        read.reset();
+        read.bind(1, static_cast<int64_t>(key));
+        const ResetOnExit resetOnExit{read};
+        if (!read.executeStep())
+            throw err::noCurrentRecord();
+        std::vector<NullableText> values;
+        values.reserve(static_cast<size_t>(names.size()));
+        for (int i = 0; i < static_cast<int>(names.size()); ++i)
+            values.push_back(columnText(read.getColumn(i)));
+        return values;
+    });
+}
+
+std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
+{
+    const QString list = m_impl->columnList(names);
+    return m_impl->run([&] {
+        // The order is that of the player's rooms.
+        SQLite::Statement all(m_impl->db,
+                              ("SELECT rowid" + (list.isEmpty() ? "" : "," + list) + " FROM " +
+                               sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
+                                  .toStdString());
+        const auto count = static_cast<int>(names.size());
+        // A value equal to the one above it in its column shares that one's text: quests
+        // repeat "non" and their choices a lot, and it saves memory and time for every row.
+        std::vector<std::string> previousBytes(static_cast<size_t>(count));
+        std::vector<NullableText> previous(static_cast<size_t>(count));
+        std::vector<KeyedRow> rows;
+        while (all.executeStep()) {
+            KeyedRow& row = rows.emplace_back();
+            row.key = all.getColumn(0).getInt64();
+            row.values.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const SQLite::Column column = all.getColumn(i + 1);
+                const auto* bytes = static_cast<const char*>(column.getBlob());
+                const std::string_view value(bytes ? bytes : "",
+                                             static_cast<size_t>(column.getBytes()));
+                auto& last = previous[static_cast<size_t>(i)];
+                auto& lastBytes = previousBytes[static_cast<size_t>(i)];
+                if (column.isNull() || !last || value != lastBytes) {
+                    last = columnText(column);
+                    lastBytes.assign(value);
+                }
+                row.values.push_back(last);
+            }
+        }
+        return rows;
+    });
+}
+
+} // namespace virn
