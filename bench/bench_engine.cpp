@@ -7,8 +7,10 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace virn;
 using virn::bench::QuestFolder;
@@ -63,6 +65,26 @@ void BM_GoToRoom(benchmark::State& state)
         player.game.GoToRoom(room);
 }
 
+// The baseline for reaching a room: a plain prepared query that reads the thirteen fields of
+// one row by its key from the same file.
+void BM_PlainSqliteReadRoom(benchmark::State& state)
+{
+    const QuestFolder& folder = questOf(static_cast<int>(state.range(0)));
+    SQLite::Database db(folder.filePath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement read(db, "SELECT ID, capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, "
+                               "dthing FROM virn WHERE rowid = ?");
+    std::array<std::string, 13> fields;
+    for (auto _ : state) {
+        read.reset();
+        read.bind(1, static_cast<int64_t>(state.range(1)));
+        if (read.executeStep()) {
+            for (int i = 0; i < 13; ++i)
+                fields[static_cast<size_t>(i)] = read.getColumn(i).getString();
+        }
+        benchmark::DoNotOptimize(fields);
+    }
+}
+
 QString scriptOf(int statements)
 {
     QString script;
@@ -86,6 +108,16 @@ void BM_RunScript(benchmark::State& state)
 BENCHMARK(BM_Open)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteReadAllIds)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoToRoom)
+    ->Args({10, 2})
+    ->Args({10, 10})
+    ->Args({1000, 2})
+    ->Args({1000, 1000})
+    ->Args({32767, 2})
+    ->Args({32767, 32767})
+    ->Unit(benchmark::kMicrosecond);
+// Reaching a room reads its row in one query, afresh at every display: the goal is within 5 x
+// the plain read of the same row.
+BENCHMARK(BM_PlainSqliteReadRoom)
     ->Args({10, 2})
     ->Args({10, 10})
     ->Args({1000, 2})

@@ -1,6 +1,7 @@
 #include "roomdisplay.h"
 
 #include "questtable.h"
+#include "runtimeerror.h"
 
 namespace virn {
 
@@ -11,18 +12,27 @@ namespace {
 const QString kFirstTitlePrefix = QStringLiteral("Virn 1.0-");
 const QString kTitlePrefix = QStringLiteral("Virn 1.0b-");
 
-// The fields that a display shows, read from the file in one read of the current row. A
-// null among them fails only at the step that shows it, so the steps before stay done.
+// The fields that a display shows, read from the file in one read of the current row. When the
+// table lacks one of them, each is read as its step comes, so that the steps before the
+// unknown field stay done, as they would with a read per field.
 class ShownFields
 {
 public:
-    explicit ShownFields(QuestStore& store) : m_values(store.FieldValues(names())) {}
+    explicit ShownFields(QuestStore& store) : m_store(store)
+    {
+        try {
+            m_values = store.FieldValues(names());
+        } catch (const RuntimeError& e) {
+            if (e.number() != err::kItemNotFound)
+                throw;
+        }
+    }
 
-    const NullableText& hist() const { return m_values[0]; }
-    const NullableText& capt() const { return m_values[1]; }
+    NullableText hist() const { return value(0); }
+    NullableText capt() const { return value(1); }
     /// Choice n, 1 to 4.
-    const NullableText& caption(int n) const { return m_values[static_cast<size_t>(1 + n)]; }
-    const NullableText& thing() const { return m_values[6]; }
+    NullableText caption(int n) const { return value(1 + n); }
+    NullableText thing() const { return value(6); }
 
 private:
     static const QStringList& names()
@@ -34,6 +44,14 @@ private:
         return fields;
     }
 
+    NullableText value(int index) const
+    {
+        if (m_values.empty())
+            return m_store.FieldValue(names().at(index));
+        return m_values[static_cast<size_t>(index)];
+    }
+
+    QuestStore& m_store;
     std::vector<NullableText> m_values;
 };
 
@@ -52,7 +70,7 @@ void RoomDisplay::FirstDisplay()
     m_view.SetChoiceCaption(1, asText(room.caption(1)));
     for (int n = 2; n <= 4; ++n) {
         // A null never differs from "non": such a choice is hidden without an error.
-        const NullableText& caption = room.caption(n);
+        const NullableText caption = room.caption(n);
         if (caption && *caption != questtable::kNoChoice)
             m_view.SetChoiceCaption(n, *caption);
         else

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+
 #include <QFile>
 
 using namespace virn;
@@ -115,6 +117,31 @@ TEST(Game, NullChoiceHidesAtStartButStopsShowRoomHalfway)
     EXPECT_EQ(f.view.calls.last(), "SetChoiceVisible(2:true)")
         << "the steps before the failed read stay done";
     EXPECT_EQ(f.view.caption(3), "Вопрос3");
+}
+
+TEST(Game, AFieldTheTableLacksStopsTheDisplayAtItsStep)
+{
+    // A room is read in one query, but a table without q3 still shows what comes before q3.
+    TempQuestDir dir;
+    {
+        SQLite::Database other(dir.filePath().toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE virn (ID INTEGER PRIMARY KEY, capt TEXT, hist TEXT, q1 TEXT, "
+                   "q2 TEXT, q4 TEXT, thing TEXT);"
+                   "INSERT INTO virn (capt, hist, q1, q2, q4, thing) VALUES "
+                   "('Зал', 'Тихо.', 'a', 'non', 'd', '');");
+    }
+    GameFixture f;
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first display" : "ShowRoom");
+        f.view.calls.clear();
+        EXPECT_EQ(errorOf([&] { first ? f.game.StartGame() : f.game.ShowRoom(); }),
+                  err::kItemNotFound);
+        EXPECT_TRUE(f.view.calls.contains("SetStory(Тихо.)"));
+        EXPECT_TRUE(f.view.calls.contains("SetChoiceCaption(1:a)"));
+        ASSERT_FALSE(f.view.calls.isEmpty());
+        EXPECT_EQ(f.view.calls.last(), "SetChoiceVisible(2:false)") << "q3 is the step that fails";
+    }
 }
 
 TEST(Game, ProviderFallback)
