@@ -94,14 +94,15 @@ void ScriptRun::moveAll(std::vector<Outcome>& states, Place place, int room, Way
     }
 }
 
+// Keeps the first of equal states, in their order.
 void unique(std::vector<Outcome>& states)
 {
-    std::vector<Outcome> distinct;
-    for (const Outcome& state : states) {
-        if (std::find(distinct.begin(), distinct.end(), state) == distinct.end())
-            distinct.push_back(state);
+    auto kept = states.begin();
+    for (auto state = states.begin(); state != states.end(); ++state) {
+        if (std::find(states.begin(), kept, *state) == kept)
+            *kept++ = *state;
     }
-    states = std::move(distinct);
+    states.erase(kept, states.end());
 }
 
 std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> states, Way moveWay,
@@ -591,11 +592,25 @@ RoomGraph buildGraph(const Quest& quest)
         }
     }
     // Backwards from the endings and from the rooms whose actions end the game.
-    std::vector<std::vector<int>> into(size);
+    // The rooms that lead into each room, one flat list: those into room r are
+    // intoFrom[intoStart[r - 1]] up to intoFrom[intoStart[r]].
+    std::vector<size_t> intoStart(size + 1, 0);
     for (const auto& exits : graph.exits) {
         for (const Exit& exit : exits) {
             if (!exit.ends)
-                into[size_t(exit.to - 1)].push_back(exit.from);
+                ++intoStart[size_t(exit.to)];
+        }
+    }
+    for (size_t r = 1; r <= size; ++r)
+        intoStart[r] += intoStart[r - 1];
+    std::vector<int> intoFrom(intoStart[size]);
+    {
+        std::vector<size_t> next(intoStart.begin(), intoStart.end() - 1);
+        for (const auto& exits : graph.exits) {
+            for (const Exit& exit : exits) {
+                if (!exit.ends)
+                    intoFrom[next[size_t(exit.to - 1)]++] = exit.from;
+            }
         }
     }
     for (int room = 1; room <= count; ++room) {
@@ -607,7 +622,8 @@ RoomGraph buildGraph(const Quest& quest)
     while (!queue.empty()) {
         const int room = queue.front();
         queue.pop_front();
-        for (const int from : into[size_t(room - 1)]) {
+        for (size_t k = intoStart[size_t(room - 1)]; k < intoStart[size_t(room)]; ++k) {
+            const int from = intoFrom[k];
             if (!graph.reachesEnding[size_t(from - 1)]) {
                 graph.reachesEnding[size_t(from - 1)] = true;
                 queue.push_back(from);

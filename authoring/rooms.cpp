@@ -16,8 +16,12 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
+#include <array>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,9 +117,12 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
                             SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         db.exec("PRAGMA mmap_size = 268435456");
         // Bracketed names: a missing column fails here and the store's reading reports it.
+        // Of the story only whether it is null: a long story is not copied out of the file.
         QStringList columns;
-        for (const QString& name : questtable::fieldNames())
-            columns << sqlitefile::quoted(name);
+        for (const QString& name : questtable::fieldNames()) {
+            columns << (name == u"hist" ? sqlitefile::quoted(name) + QStringLiteral(" IS NULL")
+                                        : sqlitefile::quoted(name));
+        }
         const QByteArray sql = ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM " +
                                 sqlitefile::quoted(questtable::kTableName) + " ORDER BY rowid")
                                    .toUtf8();
@@ -130,24 +137,43 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> rows(prepared,
                                                                          sqlite3_finalize);
         TextPool pool;
+        // Per pooled column, the text of the row before: a caption repeated room after room is
+        // taken over without a look-up.
+        struct Previous
+        {
+            std::string bytes;
+            QString text;
+        };
+        std::array<Previous, 14> previous;
         // The texts as the store gives them: the bytes that SQLite hands out for the value.
         const auto text = [&rows](int column) -> NullableText {
-            if (sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
-                return std::nullopt;
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), column));
+            // No bytes: a null, or an empty text.
+            if (bytes == nullptr && sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
+                return std::nullopt;
             return QString::fromUtf8(bytes, sqlite3_column_bytes(rows.get(), column));
         };
-        const auto pooled = [&rows, &pool](int column) -> NullableText {
-            if (sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
-                return std::nullopt;
+        const auto pooled = [&rows, &pool, &previous](int column) -> NullableText {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), column));
-            return pool.text(bytes, sqlite3_column_bytes(rows.get(), column));
+            // No bytes: a null, or an empty text.
+            if (bytes == nullptr && sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
+                return std::nullopt;
+            const int size = sqlite3_column_bytes(rows.get(), column);
+            Previous& before = previous[size_t(column)];
+            if (size > 0 && before.bytes == std::string_view(bytes, size_t(size)))
+                return before.text;
+            QString text = pool.text(bytes, size);
+            if (size > 0) {
+                before.bytes.assign(bytes, size_t(size));
+                before.text = text;
+            }
+            return text;
         };
         Quest quest;
         quest.fileName = fileName;
         quest.rooms.reserve(keys.size());
-        // Columns: rowid, then ID, capt, hist, q1..q4, d1..d4, thing, dthing. The rows must
-        // come in the engine's order, key for key.
+        // Columns: rowid, then ID, capt, whether hist is null, q1..q4, d1..d4, thing, dthing. The
+        // rows must come in the engine's order, key for key.
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             if (quest.rooms.size() >= keys.size() ||
@@ -157,9 +183,8 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
             room.number = quest.roomCount();
             room.id = text(1);
             room.capt = text(2);
-            // The story itself is never needed here, only whether it is null.
-            room.hist = sqlite3_column_type(rows.get(), 3) == SQLITE_NULL ? NullableText()
-                                                                          : NullableText(QString());
+            room.hist =
+                sqlite3_column_int(rows.get(), 3) != 0 ? NullableText() : NullableText(QString());
             for (int n = 0; n < 4; ++n) {
                 room.captions[size_t(n)] = pooled(4 + n);
                 room.scripts[size_t(n)] = text(8 + n);
@@ -176,6 +201,38 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
 }
 
 } // namespace
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Below this an array is left to the ordinary allocator.
+constexpr size_t kLargeArray = size_t(4) << 20;
+
+} // namespace
+
+void* allocateLargeArray(size_t bytes)
+{
+    if (bytes < kLargeArray)
+        return ::operator new(bytes);
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, length);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: where the system has no huge pages to give, the memory works as it is.
+    ::madvise(memory, length, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void freeLargeArray(void* memory, size_t bytes) noexcept
+{
+    if (bytes < kLargeArray)
+        ::operator delete(memory);
+    else
+        std::free(memory);
+}
 
 bool Room::offers(int n) const
 {
