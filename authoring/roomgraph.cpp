@@ -334,6 +334,18 @@ Finding roomFinding(const Room& room, const QString& code, Severity severity, co
     return {code, severity, room.number, field, 0, text, message};
 }
 
+// A caption that is not the marker "non" but equals it trimmed and without regard to case.
+bool nearMissOfNoChoice(const QString& caption)
+{
+    // Only "N" and "n" fold to "n": any other first character, blanks aside, rules it out at
+    // once, which most captions are.
+    const QChar first = caption.isEmpty() ? QChar() : caption.front();
+    if (first != u'n' && first != u'N' && !first.isSpace())
+        return false;
+    return caption != questtable::kNoChoice &&
+           QStringView(caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) == 0;
+}
+
 void checkFields(const Room& room, std::vector<Finding>& findings)
 {
     static const QString nullRead =
@@ -354,9 +366,7 @@ void checkFields(const Room& room, std::vector<Finding>& findings)
                                            QStringLiteral("поле ") + field + nullRead));
             continue;
         }
-        if (*caption != questtable::kNoChoice &&
-            QStringView(*caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) ==
-                0) {
+        if (nearMissOfNoChoice(*caption)) {
             findings.push_back(roomFinding(
                 room, QStringLiteral("V015"), Severity::Warning, field, *caption,
                 quoted(*caption) +

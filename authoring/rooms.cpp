@@ -72,6 +72,17 @@ Quest readOpenStore(QuestStore& store, const QString& fileName)
     return quest;
 }
 
+// The text of UTF-8 bytes. Numbers, IDs and most scripts are ASCII, whose bytes are their
+// characters: those skip the general decoder.
+QString fromUtf8(const char* bytes, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return QString::fromUtf8(bytes, size);
+    }
+    return size == 0 ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
+}
+
 // Shared copies of the short texts that repeat from room to room (the choices' captions, the
 // marker "non", the secret actions): one string serves every room that has it, which saves
 // its conversion and its memory, and lets the check lower-case it once.
@@ -81,12 +92,12 @@ public:
     QString text(const char* bytes, int size)
     {
         if (size == 0 || size > kLongest)
-            return QString::fromUtf8(bytes, size);
+            return fromUtf8(bytes, size);
         const std::string_view key(bytes, size_t(size));
         const auto found = m_texts.find(key);
         if (found != m_texts.end())
             return found->second;
-        QString text = QString::fromUtf8(bytes, size);
+        QString text = fromUtf8(bytes, size);
         if (m_texts.size() < kMostTexts)
             m_texts.emplace(std::string(key), text);
         return text;
@@ -151,7 +162,7 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
             // No bytes: a null, or an empty text.
             if (bytes == nullptr && sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
                 return std::nullopt;
-            return QString::fromUtf8(bytes, sqlite3_column_bytes(rows.get(), column));
+            return fromUtf8(bytes, sqlite3_column_bytes(rows.get(), column));
         };
         const auto pooled = [&rows, &pool, &previous](int column) -> NullableText {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), column));
@@ -261,6 +272,12 @@ QString scriptField(int source)
 Quest readQuest(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A file in our own format that reads whole needs no store: the store would open the same
+    // table through the same row source, and only its errors are wanted, when the reading fails.
+    if (questtable::detectFormat(absolute) == questtable::FileFormat::Sqlite) {
+        if (auto whole = readSqliteQuest(absolute, path))
+            return std::move(*whole);
+    }
     QuestStore store;
     const auto attempt = [&](const QString& connection) {
         store.Open(connectionTo(connection, absolute));
