@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <iterator>
 #include <limits>
 
 namespace virn::authoring {
@@ -501,7 +500,9 @@ RoomGraph buildGraph(const Quest& quest)
     RoomGraph graph;
     const int count = quest.roomCount();
     const auto size = static_cast<size_t>(count);
-    graph.exits.resize(size);
+    graph.exitStart.assign(size + 1, 0);
+    // Two ways on from a room, as most rooms have; more make the array grow.
+    graph.allExits.reserve(2 * size);
     graph.reachable.assign(size, false);
     graph.ending.assign(size, false);
     graph.reachesEnding.assign(size, false);
@@ -521,9 +522,7 @@ RoomGraph buildGraph(const Quest& quest)
 
     std::vector<bool> endsHere(size, false); // some action of the room ends the game
     ActionLowering lowering;
-    std::vector<Exit> roomExits; // gathered here, then kept at their exact number
     for (const Room& room : quest.rooms) {
-        roomExits.clear();
         checkFields(room, graph.findings);
         const LoweredActions& lowered = lowering.of(room);
         const std::array<bool, 5> runs = runnableActions(room, lowered);
@@ -554,7 +553,7 @@ RoomGraph buildGraph(const Quest& quest)
             for (const Outcome& outcome : report.outcomes) {
                 if (outcome.place != Place::Room)
                     continue;
-                roomExits.push_back(
+                graph.allExits.push_back(
                     {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
             }
         }
@@ -573,14 +572,13 @@ RoomGraph buildGraph(const Quest& quest)
                 for (const Outcome& outcome : report.outcomes) {
                     if (outcome.place != Place::Room)
                         continue;
-                    roomExits.push_back(
+                    graph.allExits.push_back(
                         {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
                 }
             }
         }
-        graph.exits[size_t(room.number - 1)].assign(std::make_move_iterator(roomExits.begin()),
-                                                    std::make_move_iterator(roomExits.end()));
-        for (const Exit& exit : graph.exits[size_t(room.number - 1)]) {
+        graph.exitStart[size_t(room.number)] = graph.allExits.size();
+        for (const Exit& exit : graph.exitsOf(room.number)) {
             if (exit.ends) {
                 graph.ending[size_t(exit.to - 1)] = true;
                 endsHere[size_t(room.number - 1)] = true;
@@ -594,7 +592,7 @@ RoomGraph buildGraph(const Quest& quest)
     while (!queue.empty()) {
         const int room = queue.front();
         queue.pop_front();
-        for (const Exit& exit : graph.exits[size_t(room - 1)]) {
+        for (const Exit& exit : graph.exitsOf(room)) {
             if (!graph.reachable[size_t(exit.to - 1)]) {
                 graph.reachable[size_t(exit.to - 1)] = true;
                 queue.push_back(exit.to);
@@ -605,22 +603,18 @@ RoomGraph buildGraph(const Quest& quest)
     // The rooms that lead into each room, one flat list: those into room r are
     // intoFrom[intoStart[r - 1]] up to intoFrom[intoStart[r]].
     std::vector<size_t> intoStart(size + 1, 0);
-    for (const auto& exits : graph.exits) {
-        for (const Exit& exit : exits) {
-            if (!exit.ends)
-                ++intoStart[size_t(exit.to)];
-        }
+    for (const Exit& exit : graph.allExits) {
+        if (!exit.ends)
+            ++intoStart[size_t(exit.to)];
     }
     for (size_t r = 1; r <= size; ++r)
         intoStart[r] += intoStart[r - 1];
     std::vector<int> intoFrom(intoStart[size]);
     {
         std::vector<size_t> next(intoStart.begin(), intoStart.end() - 1);
-        for (const auto& exits : graph.exits) {
-            for (const Exit& exit : exits) {
-                if (!exit.ends)
-                    intoFrom[next[size_t(exit.to - 1)]++] = exit.from;
-            }
+        for (const Exit& exit : graph.allExits) {
+            if (!exit.ends)
+                intoFrom[next[size_t(exit.to - 1)]++] = exit.from;
         }
     }
     for (int room = 1; room <= count; ++room) {
@@ -644,12 +638,10 @@ RoomGraph buildGraph(const Quest& quest)
     // Per ending, the rooms whose "end" leads there, each once, in room order: the exits are
     // listed room by room, so a room's repeats come one after another.
     std::vector<std::vector<int>> endedFrom(size);
-    for (const auto& exits : graph.exits) {
-        for (const Exit& exit : exits) {
-            std::vector<int>& from = endedFrom[size_t(exit.to - 1)];
-            if (exit.ends && (from.empty() || from.back() != exit.from))
-                from.push_back(exit.from);
-        }
+    for (const Exit& exit : graph.allExits) {
+        std::vector<int>& from = endedFrom[size_t(exit.to - 1)];
+        if (exit.ends && (from.empty() || from.back() != exit.from))
+            from.push_back(exit.from);
     }
     const bool anyEnding =
         std::find(graph.ending.begin(), graph.ending.end(), true) != graph.ending.end();
@@ -665,7 +657,8 @@ RoomGraph buildGraph(const Quest& quest)
                 roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
                             QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
         }
-        const bool wayOn = std::any_of(graph.exits[i].begin(), graph.exits[i].end(),
+        const std::span<const Exit> exits = graph.exitsOf(room.number);
+        const bool wayOn = std::any_of(exits.begin(), exits.end(),
                                        [&](const Exit& exit) { return exit.to != room.number; });
         if (!wayOn && !graph.ending[i]) {
             graph.findings.push_back(roomFinding(

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -218,7 +219,7 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 
 // Below this an array is left to the ordinary allocator.
-constexpr size_t kLargeArray = size_t(4) << 20;
+constexpr size_t kLargeArray = kHugePage;
 
 } // namespace
 
@@ -303,7 +304,7 @@ namespace virn::authoring {
 
 namespace {
 
-QString whereTo(const std::vector<Exit>& exits, int source)
+QString whereTo(std::span<const Exit> exits, int source)
 {
     QStringList targets;
     for (const Exit& exit : exits) {
@@ -348,7 +349,7 @@ QString roomList(const Quest& quest)
             text += QStringLiteral("   %1) «%2» %3%4\n")
                         .arg(n)
                         .arg(*room.captions[size_t(n - 1)])
-                        .arg(whereTo(graph.exits[i], n))
+                        .arg(whereTo(graph.exitsOf(room.number), n))
                         .arg(runs[size_t(n)] ? QString()
                                              : QStringLiteral(" (не выполняется: такая же надпись "
                                                               "выше)"));
@@ -356,7 +357,7 @@ QString roomList(const Quest& quest)
         if (room.thing && *room.thing != questtable::kNoChoice) {
             text += QStringLiteral("   секретное действие «%1» %2\n")
                         .arg(*room.thing)
-                        .arg(runs[0] ? whereTo(graph.exits[i], 0)
+                        .arg(runs[0] ? whereTo(graph.exitsOf(room.number), 0)
                                      : QStringLiteral("не выполняется: совпадает с надписью "
                                                       "выбора"));
         }
