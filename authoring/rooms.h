@@ -35,8 +35,9 @@ struct Room
 void* allocateLargeArray(size_t bytes);
 void freeLargeArray(void* memory, size_t bytes) noexcept;
 
-/// Allocates a quest's rooms, tens of megabytes for a large quest, in memory that the system
-/// may back with huge pages: filled page by page, each 4 KiB would cost a fault of its own.
+/// Allocates the large arrays of a quest (its rooms, the room graph's exits: tens of megabytes
+/// for a large quest) in memory that the system may back with huge pages: filled page by page,
+/// each 4 KiB would cost a fault of its own.
 template <typename T> struct LargeArrayAllocator
 {
     using value_type = T;
