@@ -114,9 +114,9 @@ GraphPtr buildMap(const Quest& quest, const RoomGraph& graph, const std::vector<
         set(node, "fillcolor", fill);
     }
 
-    for (const auto& exits : graph.exits) {
+    for (int room = 1; room <= quest.roomCount(); ++room) {
         std::vector<const Exit*> drawn;
-        for (const Exit& exit : exits) {
+        for (const Exit& exit : graph.exitsOf(room)) {
             // One arrow per action and target, whatever number of ways lead there.
             const bool again = std::any_of(drawn.begin(), drawn.end(), [&](const Exit* d) {
                 return d->to == exit.to && d->source == exit.source && d->way == exit.way &&

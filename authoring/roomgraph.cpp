@@ -61,17 +61,23 @@ private:
     {
         m_findings.push_back({code, severity, 0, {}, statement, text, message});
     }
-    static bool anyStatementFrom(const QString& script, int from, int count);
+    static bool anyStatementAfter(const QString& script, qsizetype start, int from, int count);
     static void moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends);
 
     int m_roomCount;
     std::vector<Finding>& m_findings;
 };
 
-bool ScriptRun::anyStatementFrom(const QString& script, int from, int count)
+// Whether statement `from` or a later one, up to `count`, has a command; `start` is where the
+// statement before `from` starts. The statements are walked as RunScript walks them.
+bool ScriptRun::anyStatementAfter(const QString& script, qsizetype start, int from, int count)
 {
     for (int i = from; i < count; ++i) {
-        if (!ParseStatement(static_cast<qint16>(i), script)[0].isEmpty())
+        start = nextStatementStart(script, start);
+        // From the end of the script on, every statement is empty.
+        if (start >= script.size())
+            return false;
+        if (!statementAt(script, start)[0].isEmpty())
             return true;
     }
     return false;
@@ -87,14 +93,15 @@ void ScriptRun::moveAll(std::vector<Outcome>& states, Place place, int room, Way
     }
 }
 
+// Keeps the first of equal states, in their order.
 void unique(std::vector<Outcome>& states)
 {
-    std::vector<Outcome> distinct;
-    for (const Outcome& state : states) {
-        if (std::find(distinct.begin(), distinct.end(), state) == distinct.end())
-            distinct.push_back(state);
+    auto kept = states.begin();
+    for (auto state = states.begin(); state != states.end(); ++state) {
+        if (std::find(states.begin(), kept, *state) == kept)
+            *kept++ = *state;
     }
-    states = std::move(distinct);
+    states.erase(kept, states.end());
 }
 
 std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> states, Way moveWay,
@@ -114,13 +121,17 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         return {};
     }
     const int count = separators + 1;
+    // Statement i starts where the walk over the semicolons has got to, as in RunScript.
+    qsizetype start = 0;
     for (int i = 0; i < count; ++i) {
         const int number = nested ? outerStatement : i + 1;
-        const StatementParts parts = ParseStatement(static_cast<qint16>(i), script);
+        if (i > 0)
+            start = nextStatementStart(script, start);
+        const StatementParts parts = statementAt(script, start);
         if (parts[0].isEmpty()) {
             if (i == 0 && !nested)
                 runsNothing = true;
-            if (anyStatementFrom(script, i + 1, count)) {
+            if (anyStatementAfter(script, start, i + 1, count)) {
                 add(QStringLiteral("V011"), Severity::Warning, number, {},
                     context + QStringLiteral("оператор %1 пуст, и на нём сценарий заканчивается; "
                                              "операторы после него никогда не выполнятся")
@@ -130,35 +141,39 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         }
         const QString command = trimSpaces(parts[0]);
         const QString argument = trimSpaces(parts[1]);
-        const QString text = argument.isEmpty() ? command : command + u' ' + argument;
+        // The statement as findings quote it, made only for a finding.
+        const auto statementText = [&command, &argument] {
+            return argument.isEmpty() ? command : command + u' ' + argument;
+        };
         bool stops = false;
         QString stopReason;
-        switch (commandOf(command)) {
+        const Command kind = commandOf(command);
+        switch (kind) {
         case Command::GoTo:
         case Command::End: {
-            const bool ends = commandOf(command) == Command::End;
+            const bool ends = kind == Command::End;
             qint16 n = 0;
             try {
                 n = textToInteger(argument);
             } catch (const RuntimeError& error) {
                 const bool range = error.number() == err::kOverflow;
                 add(range ? QStringLiteral("V005") : QStringLiteral("V004"), Severity::Error,
-                    number, text,
-                    context + quoted(text) + QStringLiteral(": ") +
+                    number, statementText(),
+                    context + quoted(statementText()) + QStringLiteral(": ") +
                         (range ? QStringLiteral("номер комнаты вне диапазона от -32768 до 32767")
                                : quoted(argument) + QStringLiteral(" — не номер комнаты")) +
                         QStringLiteral("; игрок покажет сообщение ") +
                         quoted(statementErrorMessage(error.description())) +
                         QStringLiteral(" и остановит сценарий"));
                 stops = true;
-                stopReason = quoted(text);
+                stopReason = quoted(statementText());
                 break;
             }
             // GoToRoom is MoveFirst and Move(n - 1): below room 1 the cursor stops before the
             // first room, above the last after it, neither an error of the move itself.
             if (n <= 0) {
-                add(QStringLiteral("V006"), Severity::Error, number, text,
-                    context + quoted(text) +
+                add(QStringLiteral("V006"), Severity::Error, number, statementText(),
+                    context + quoted(statementText()) +
                         QStringLiteral(" ведёт в комнату %1, а комнаты "
                                        "нумеруются с 1; игрок покажет "
                                        "сообщение ")
@@ -168,10 +183,10 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                                        "до новой игры"));
                 moveAll(states, Place::BeforeFirst, 0, moveWay, false);
                 stops = true;
-                stopReason = quoted(text);
+                stopReason = quoted(statementText());
             } else if (n > m_roomCount) {
-                add(QStringLiteral("V003"), Severity::Error, number, text,
-                    context + quoted(text) +
+                add(QStringLiteral("V003"), Severity::Error, number, statementText(),
+                    context + quoted(statementText()) +
                         QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
                                        "месте, и ")
                             .arg(n)
@@ -193,13 +208,13 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             } catch (const RuntimeError& error) {
                 add(error.number() == err::kOverflow ? QStringLiteral("V005")
                                                      : QStringLiteral("V004"),
-                    Severity::Error, number, text,
-                    context + quoted(text) + QStringLiteral(": ") + quoted(argument) +
+                    Severity::Error, number, statementText(),
+                    context + quoted(statementText()) + QStringLiteral(": ") + quoted(argument) +
                         QStringLiteral(" не читается как число 16 бит; игрок покажет сообщение ") +
                         quoted(statementErrorMessage(error.description())) +
                         QStringLiteral(" и остановит сценарий"));
                 stops = true;
-                stopReason = quoted(text);
+                stopReason = quoted(statementText());
                 break;
             }
             std::vector<int> targets;
@@ -211,8 +226,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 targets = {1, 2};
             }
             if (x < 0 || x > 2) {
-                add(QStringLiteral("V019"), Severity::Note, number, text,
-                    context + quoted(text) +
+                add(QStringLiteral("V019"), Severity::Note, number, statementText(),
+                    context + quoted(statementText()) +
                         (x < 0 ? QStringLiteral(" всегда ведёт в комнату %1: отрицательное "
                                                 "число задаёт выбор заранее")
                                      .arg(targets.front())
@@ -223,8 +238,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             for (const int target : targets) {
                 std::vector<Outcome> moved = states;
                 if (target > m_roomCount) {
-                    add(QStringLiteral("V003"), Severity::Error, number, text,
-                        context + quoted(text) +
+                    add(QStringLiteral("V003"), Severity::Error, number, statementText(),
+                        context + quoted(statementText()) +
                             QStringLiteral(" может вести в комнату %1, а в квесте %2; игрок "
                                            "останется на месте, и «Идти» перестанет "
                                            "действовать до новой игры")
@@ -244,24 +259,24 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             try {
                 alternatives = SplitAlternatives(argument);
             } catch (const RuntimeError& error) {
-                add(QStringLiteral("V008"), Severity::Error, number, text,
-                    context + quoted(text) + QStringLiteral(": у «rand» больше двух вариантов; ") +
-                        fatalEnd(error));
+                add(QStringLiteral("V008"), Severity::Error, number, statementText(),
+                    context + quoted(statementText()) +
+                        QStringLiteral(": у «rand» больше двух вариантов; ") + fatalEnd(error));
                 return {};
             }
             if (!argument.contains(u',')) {
-                add(QStringLiteral("V017"), Severity::Warning, number, text,
-                    context + quoted(text) +
+                add(QStringLiteral("V017"), Severity::Warning, number, statementText(),
+                    context + quoted(statementText()) +
                         QStringLiteral(": у «rand» нет запятой и второго варианта; в половине "
                                        "случаев не выполнится ничего, и комната будет показана "
                                        "заново"));
             }
             std::vector<Outcome> first = run(alternatives[0], states, Way::FirstAlternative, number,
                                              context + QStringLiteral("в первом варианте ") +
-                                                 quoted(text) + QStringLiteral(": "));
+                                                 quoted(statementText()) + QStringLiteral(": "));
             std::vector<Outcome> second =
                 run(alternatives[1], states, Way::SecondAlternative, number,
-                    context + QStringLiteral("во втором варианте ") + quoted(text) +
+                    context + QStringLiteral("во втором варианте ") + quoted(statementText()) +
                         QStringLiteral(": "));
             // After the second alternative the room under the cursor is shown again, which
             // fails before the first room and is caught by nobody.
@@ -269,8 +284,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 return s.place == Place::BeforeFirst;
             });
             if (beforeFirst != second.end()) {
-                add(QStringLiteral("V018"), Severity::Error, number, text,
-                    context + QStringLiteral("после второго варианта ") + quoted(text) +
+                add(QStringLiteral("V018"), Severity::Error, number, statementText(),
+                    context + QStringLiteral("после второго варианта ") + quoted(statementText()) +
                         QStringLiteral(" комната показывается заново, а курсор стоит до первой "
                                        "комнаты; ") +
                         fatalEnd(err::noCurrentRecord()));
@@ -282,7 +297,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             break;
         }
         case Command::Unrecognised:
-            add(QStringLiteral("V007"), Severity::Error, number, text,
+            add(QStringLiteral("V007"), Severity::Error, number, statementText(),
                 context + quoted(command) +
                     QStringLiteral(" — неизвестная команда; игрок покажет сообщение ") +
                     quoted(unrecognisedCommandMessage(command)) +
@@ -292,8 +307,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             break;
         }
         if (stops) {
-            if (anyStatementFrom(script, i + 1, count)) {
-                add(QStringLiteral("V012"), Severity::Warning, number, text,
+            if (anyStatementAfter(script, start, i + 1, count)) {
+                add(QStringLiteral("V012"), Severity::Warning, number, statementText(),
                     context + QStringLiteral("на ") + stopReason +
                         QStringLiteral(" сценарий останавливается; операторы после него "
                                        "никогда не выполнятся"));
@@ -318,6 +333,18 @@ Finding roomFinding(const Room& room, const QString& code, Severity severity, co
     return {code, severity, room.number, field, 0, text, message};
 }
 
+// A caption that is not the marker "non" but equals it trimmed and without regard to case.
+bool nearMissOfNoChoice(const QString& caption)
+{
+    // Only "N" and "n" fold to "n": any other first character, blanks aside, rules it out at
+    // once, which most captions are.
+    const QChar first = caption.isEmpty() ? QChar() : caption.front();
+    if (first != u'n' && first != u'N' && !first.isSpace())
+        return false;
+    return caption != questtable::kNoChoice &&
+           QStringView(caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) == 0;
+}
+
 void checkFields(const Room& room, std::vector<Finding>& findings)
 {
     static const QString nullRead =
@@ -338,9 +365,7 @@ void checkFields(const Room& room, std::vector<Finding>& findings)
                                            QStringLiteral("поле ") + field + nullRead));
             continue;
         }
-        if (*caption != questtable::kNoChoice &&
-            QStringView(*caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) ==
-                0) {
+        if (nearMissOfNoChoice(*caption)) {
             findings.push_back(roomFinding(
                 room, QStringLiteral("V015"), Severity::Warning, field, *caption,
                 quoted(*caption) +
@@ -392,17 +417,64 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     return report;
 }
 
-// The first choice before choice `before` whose caption equals `text` in the player's
-// comparison of lower-cased whole texts; 0 when there is none.
-int earlierChoiceLike(const Room& room, int before, const QString& text)
+// The lower-cased captions q1 to q4 (index 0 to 3) and secret action (index 4) of a room, as
+// Go lowers them to compare them with the action text; a null field stays null.
+using LoweredActions = std::array<QString, 5>;
+
+const NullableText& actionText(const Room& room, size_t slot)
 {
-    const QString wanted = text.toLower();
+    return slot < 4 ? room.captions[slot] : room.thing;
+}
+
+// Lowers the actions of room after room. A text that is the very string of the previous
+// room's same field (the shared copies of repeated captions) keeps its lower-cased form.
+class ActionLowering
+{
+public:
+    const LoweredActions& of(const Room& room)
+    {
+        for (size_t slot = 0; slot < 5; ++slot) {
+            const NullableText& text = actionText(room, slot);
+            if (!text) {
+                m_source[slot] = QString();
+                m_lowered[slot] = QString();
+                continue;
+            }
+            if (m_source[slot].isSharedWith(*text) && m_source[slot].size() == text->size() &&
+                !m_source[slot].isNull())
+                continue;
+            m_source[slot] = *text;
+            m_lowered[slot] = text->toLower();
+        }
+        return m_lowered;
+    }
+
+private:
+    std::array<QString, 5> m_source;
+    LoweredActions m_lowered;
+};
+
+// The first choice before choice `before` whose caption equals the action `slot` (index as in
+// LoweredActions) in the player's comparison of lower-cased whole texts; 0 when there is none.
+int earlierChoiceLike(const Room& room, const LoweredActions& lowered, int before, size_t slot)
+{
     for (int m = 1; m < before && m <= 4; ++m) {
-        const NullableText& caption = room.captions[size_t(m - 1)];
-        if (caption && caption->toLower() == wanted)
+        if (room.captions[size_t(m - 1)] && lowered[size_t(m - 1)] == lowered[slot])
             return m;
     }
     return 0;
+}
+
+std::array<bool, 5> runnableActions(const Room& room, const LoweredActions& lowered)
+{
+    // Go compares the lower-cased action text with each caption in turn, then with the secret
+    // action: only the first of equal texts ever runs. A null caption never gets that far.
+    std::array<bool, 5> runs{};
+    for (int n = 1; n <= 4; ++n)
+        runs[size_t(n)] =
+            room.captions[size_t(n - 1)] && earlierChoiceLike(room, lowered, n, size_t(n - 1)) == 0;
+    runs[0] = room.thing && earlierChoiceLike(room, lowered, 5, 4) == 0;
+    return runs;
 }
 
 } // namespace
@@ -419,15 +491,8 @@ ScriptReport analyseScript(const QString& script, int roomCount)
 
 std::array<bool, 5> runnableActions(const Room& room)
 {
-    // Go compares the lower-cased action text with each caption in turn, then with the secret
-    // action: only the first of equal texts ever runs. A null caption never gets that far.
-    std::array<bool, 5> runs{};
-    for (int n = 1; n <= 4; ++n)
-        runs[size_t(n)] =
-            room.captions[size_t(n - 1)] &&
-            earlierChoiceLike(room, n, room.captions[size_t(n - 1)].value_or(QString())) == 0;
-    runs[0] = room.thing && earlierChoiceLike(room, 5, *room.thing) == 0;
-    return runs;
+    ActionLowering lowering;
+    return runnableActions(room, lowering.of(room));
 }
 
 RoomGraph buildGraph(const Quest& quest)
@@ -435,7 +500,9 @@ RoomGraph buildGraph(const Quest& quest)
     RoomGraph graph;
     const int count = quest.roomCount();
     const auto size = static_cast<size_t>(count);
-    graph.exits.resize(size);
+    graph.exitStart.assign(size + 1, 0);
+    // Two ways on from a room, as most rooms have; more make the array grow.
+    graph.allExits.reserve(2 * size);
     graph.reachable.assign(size, false);
     graph.ending.assign(size, false);
     graph.reachesEnding.assign(size, false);
@@ -454,15 +521,18 @@ RoomGraph buildGraph(const Quest& quest)
     }
 
     std::vector<bool> endsHere(size, false); // some action of the room ends the game
+    ActionLowering lowering;
     for (const Room& room : quest.rooms) {
         checkFields(room, graph.findings);
-        const std::array<bool, 5> runs = runnableActions(room);
+        const LoweredActions& lowered = lowering.of(room);
+        const std::array<bool, 5> runs = runnableActions(room, lowered);
         for (int source = 1; source <= 4; ++source) {
             const QString& caption =
                 room.captions[static_cast<size_t>(source - 1)].value_or(QString());
             if (!runs[static_cast<size_t>(source)]) {
                 if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
-                    const int earlier = earlierChoiceLike(room, source, caption);
+                    const int earlier =
+                        earlierChoiceLike(room, lowered, source, size_t(source - 1));
                     graph.findings.push_back(roomFinding(
                         room, QStringLiteral("V013"), Severity::Warning,
                         QStringLiteral("q%1").arg(source), caption,
@@ -483,7 +553,7 @@ RoomGraph buildGraph(const Quest& quest)
             for (const Outcome& outcome : report.outcomes) {
                 if (outcome.place != Place::Room)
                     continue;
-                graph.exits[size_t(room.number - 1)].push_back(
+                graph.allExits.push_back(
                     {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
             }
         }
@@ -502,12 +572,13 @@ RoomGraph buildGraph(const Quest& quest)
                 for (const Outcome& outcome : report.outcomes) {
                     if (outcome.place != Place::Room)
                         continue;
-                    graph.exits[size_t(room.number - 1)].push_back(
+                    graph.allExits.push_back(
                         {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
                 }
             }
         }
-        for (const Exit& exit : graph.exits[size_t(room.number - 1)]) {
+        graph.exitStart[size_t(room.number)] = graph.allExits.size();
+        for (const Exit& exit : graph.exitsOf(room.number)) {
             if (exit.ends) {
                 graph.ending[size_t(exit.to - 1)] = true;
                 endsHere[size_t(room.number - 1)] = true;
@@ -521,7 +592,7 @@ RoomGraph buildGraph(const Quest& quest)
     while (!queue.empty()) {
         const int room = queue.front();
         queue.pop_front();
-        for (const Exit& exit : graph.exits[size_t(room - 1)]) {
+        for (const Exit& exit : graph.exitsOf(room)) {
             if (!graph.reachable[size_t(exit.to - 1)]) {
                 graph.reachable[size_t(exit.to - 1)] = true;
                 queue.push_back(exit.to);
@@ -529,11 +600,21 @@ RoomGraph buildGraph(const Quest& quest)
         }
     }
     // Backwards from the endings and from the rooms whose actions end the game.
-    std::vector<std::vector<int>> into(size);
-    for (const auto& exits : graph.exits) {
-        for (const Exit& exit : exits) {
+    // The rooms that lead into each room, one flat list: those into room r are
+    // intoFrom[intoStart[r - 1]] up to intoFrom[intoStart[r]].
+    std::vector<size_t> intoStart(size + 1, 0);
+    for (const Exit& exit : graph.allExits) {
+        if (!exit.ends)
+            ++intoStart[size_t(exit.to)];
+    }
+    for (size_t r = 1; r <= size; ++r)
+        intoStart[r] += intoStart[r - 1];
+    std::vector<int> intoFrom(intoStart[size]);
+    {
+        std::vector<size_t> next(intoStart.begin(), intoStart.end() - 1);
+        for (const Exit& exit : graph.allExits) {
             if (!exit.ends)
-                into[size_t(exit.to - 1)].push_back(exit.from);
+                intoFrom[next[size_t(exit.to - 1)]++] = exit.from;
         }
     }
     for (int room = 1; room <= count; ++room) {
@@ -545,7 +626,8 @@ RoomGraph buildGraph(const Quest& quest)
     while (!queue.empty()) {
         const int room = queue.front();
         queue.pop_front();
-        for (const int from : into[size_t(room - 1)]) {
+        for (size_t k = intoStart[size_t(room - 1)]; k < intoStart[size_t(room)]; ++k) {
+            const int from = intoFrom[k];
             if (!graph.reachesEnding[size_t(from - 1)]) {
                 graph.reachesEnding[size_t(from - 1)] = true;
                 queue.push_back(from);
@@ -553,6 +635,14 @@ RoomGraph buildGraph(const Quest& quest)
         }
     }
 
+    // Per ending, the rooms whose "end" leads there, each once, in room order: the exits are
+    // listed room by room, so a room's repeats come one after another.
+    std::vector<std::vector<int>> endedFrom(size);
+    for (const Exit& exit : graph.allExits) {
+        std::vector<int>& from = endedFrom[size_t(exit.to - 1)];
+        if (exit.ends && (from.empty() || from.back() != exit.from))
+            from.push_back(exit.from);
+    }
     const bool anyEnding =
         std::find(graph.ending.begin(), graph.ending.end(), true) != graph.ending.end();
     for (const Room& room : quest.rooms) {
@@ -567,7 +657,8 @@ RoomGraph buildGraph(const Quest& quest)
                 roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
                             QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
         }
-        const bool wayOn = std::any_of(graph.exits[i].begin(), graph.exits[i].end(),
+        const std::span<const Exit> exits = graph.exitsOf(room.number);
+        const bool wayOn = std::any_of(exits.begin(), exits.end(),
                                        [&](const Exit& exit) { return exit.to != room.number; });
         if (!wayOn && !graph.ending[i]) {
             graph.findings.push_back(roomFinding(
@@ -578,13 +669,8 @@ RoomGraph buildGraph(const Quest& quest)
         }
         if (graph.ending[i]) {
             QStringList from;
-            for (const auto& exits : graph.exits) {
-                for (const Exit& exit : exits) {
-                    const QString number = QString::number(exit.from);
-                    if (exit.ends && exit.to == room.number && !from.contains(number))
-                        from << number;
-                }
-            }
+            for (const int number : endedFrom[i])
+                from << QString::number(number);
             graph.findings.push_back(
                 roomFinding(room, QStringLiteral("V023"), Severity::Note, {}, room.title(),
                             QStringLiteral("концовка: здесь игру заканчивает «end» из комнаты ") +

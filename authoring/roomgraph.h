@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace virn::authoring {
@@ -65,11 +66,22 @@ struct Exit
 /// that the player can take: the one graph that the check, the rooms list and the map use.
 struct RoomGraph
 {
-    std::vector<std::vector<Exit>> exits; ///< per room, index number - 1
-    std::vector<bool> reachable;          ///< from room 1
-    std::vector<bool> ending;             ///< some "end" takes the game there
-    std::vector<bool> reachesEnding;      ///< an ending can be reached from it
-    std::vector<Finding> findings;        ///< every finding of rooms and scripts, in room order
+    /// Every exit, room after room: one array rather than one per room, which a large quest
+    /// would pay for with tens of thousands of small allocations.
+    std::vector<Exit, LargeArrayAllocator<Exit>> allExits;
+    /// Where each room's exits begin in allExits, index number - 1, and one past the last.
+    std::vector<size_t> exitStart;
+    std::vector<bool> reachable;     ///< from room 1
+    std::vector<bool> ending;        ///< some "end" takes the game there
+    std::vector<bool> reachesEnding; ///< an ending can be reached from it
+    std::vector<Finding> findings;   ///< every finding of rooms and scripts, in room order
+
+    /// The exits of room n, from 1, in the order of its actions.
+    std::span<const Exit> exitsOf(int n) const
+    {
+        return {allExits.data() + exitStart.at(size_t(n - 1)),
+                allExits.data() + exitStart.at(size_t(n))};
+    }
 };
 
 /// The choices of a room whose script can run: the first choice of each caption in the

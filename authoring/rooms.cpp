@@ -15,7 +15,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
+#include <sqlite3.h>
+#include <sys/mman.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace virn::authoring {
 
@@ -63,6 +73,48 @@ Quest readOpenStore(QuestStore& store, const QString& fileName)
     return quest;
 }
 
+// The text of UTF-8 bytes. Numbers, IDs and most scripts are ASCII, whose bytes are their
+// characters: those skip the general decoder.
+QString fromUtf8(const char* bytes, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return QString::fromUtf8(bytes, size);
+    }
+    return size == 0 ? QString::fromUtf8(bytes, size) : QString::fromLatin1(bytes, size);
+}
+
+// Shared copies of the short texts that repeat from room to room (the choices' captions, the
+// marker "non", the secret actions): one string serves every room that has it, which saves
+// its conversion and its memory, and lets the check lower-case it once.
+class TextPool
+{
+public:
+    QString text(const char* bytes, int size)
+    {
+        if (size == 0 || size > kLongest)
+            return fromUtf8(bytes, size);
+        const std::string_view key(bytes, size_t(size));
+        const auto found = m_texts.find(key);
+        if (found != m_texts.end())
+            return found->second;
+        QString text = fromUtf8(bytes, size);
+        if (m_texts.size() < kMostTexts)
+            m_texts.emplace(std::string(key), text);
+        return text;
+    }
+
+private:
+    static constexpr int kLongest = 64;
+    static constexpr size_t kMostTexts = 4096;
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
 // The fields of every room of a file in our own format, read in one pass inside one read
 // transaction, in the room order of the engine's own row source. The store reads a field at a
 // time, each in a transaction of its own, which is far too slow for a whole large quest.
@@ -72,50 +124,87 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
     try {
         SqliteRowSource source(path, questtable::kTableName);
         const std::vector<qint64> keys = source.rowKeys();
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        // One connection used by this thread alone: no locking of SQLite's own at every column.
+        SQLite::Database db(QFile::encodeName(path).toStdString(),
+                            SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         db.exec("PRAGMA mmap_size = 268435456");
         // Bracketed names: a missing column fails here and the store's reading reports it.
+        // Of the story only whether it is null: a long story is not copied out of the file.
         QStringList columns;
-        for (const QString& name : questtable::fieldNames())
-            columns << sqlitefile::quoted(name);
-        SQLite::Statement rows(db, ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM " +
-                                    sqlitefile::quoted(questtable::kTableName) + " ORDER BY rowid")
-                                       .toStdString());
-        // The marker "non" fills most choice fields: one shared copy serves them all.
-        const QString noChoice = questtable::kNoChoice;
-        const auto text = [&rows, &noChoice](int column) -> NullableText {
-            const SQLite::Column value = rows.getColumn(column);
-            if (value.isNull())
+        for (const QString& name : questtable::fieldNames()) {
+            columns << (name == u"hist" ? sqlitefile::quoted(name) + QStringLiteral(" IS NULL")
+                                        : sqlitefile::quoted(name));
+        }
+        const QByteArray sql = ("SELECT rowid, " + columns.join(QLatin1Char(',')) + " FROM " +
+                                sqlitefile::quoted(questtable::kTableName) + " ORDER BY rowid")
+                                   .toUtf8();
+        // SQLite's own calls: each column is read once, without the copies and the shared
+        // owner that the wrapper's column objects carry.
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v2(db.getHandle(), sql.constData(), int(sql.size()), &prepared,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(prepared);
+            return std::nullopt;
+        }
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> rows(prepared,
+                                                                         sqlite3_finalize);
+        TextPool pool;
+        // Per pooled column, the text of the row before: a caption repeated room after room is
+        // taken over without a look-up.
+        struct Previous
+        {
+            std::string bytes;
+            QString text;
+        };
+        std::array<Previous, 14> previous;
+        // The texts as the store gives them: the bytes that SQLite hands out for the value.
+        const auto text = [&rows](int column) -> NullableText {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), column));
+            // No bytes: a null, or an empty text.
+            if (bytes == nullptr && sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
                 return std::nullopt;
-            const auto* bytes = static_cast<const char*>(value.getBlob());
-            const int size = value.getBytes();
-            if (size == 3 && std::memcmp(bytes, "non", 3) == 0)
-                return noChoice;
-            return QString::fromUtf8(bytes, size);
+            return fromUtf8(bytes, sqlite3_column_bytes(rows.get(), column));
+        };
+        const auto pooled = [&rows, &pool, &previous](int column) -> NullableText {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), column));
+            // No bytes: a null, or an empty text.
+            if (bytes == nullptr && sqlite3_column_type(rows.get(), column) == SQLITE_NULL)
+                return std::nullopt;
+            const int size = sqlite3_column_bytes(rows.get(), column);
+            Previous& before = previous[size_t(column)];
+            if (size > 0 && before.bytes == std::string_view(bytes, size_t(size)))
+                return before.text;
+            QString text = pool.text(bytes, size);
+            if (size > 0) {
+                before.bytes.assign(bytes, size_t(size));
+                before.text = text;
+            }
+            return text;
         };
         Quest quest;
         quest.fileName = fileName;
         quest.rooms.reserve(keys.size());
-        // Columns: rowid, then ID, capt, hist, q1..q4, d1..d4, thing, dthing. The rows must
-        // come in the engine's order, key for key.
-        while (rows.executeStep()) {
+        // Columns: rowid, then ID, capt, whether hist is null, q1..q4, d1..d4, thing, dthing. The
+        // rows must come in the engine's order, key for key.
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             if (quest.rooms.size() >= keys.size() ||
-                rows.getColumn(0).getInt64() != keys[quest.rooms.size()])
+                sqlite3_column_int64(rows.get(), 0) != keys[quest.rooms.size()])
                 return std::nullopt;
             Room& room = quest.rooms.emplace_back();
             room.number = quest.roomCount();
             room.id = text(1);
             room.capt = text(2);
-            // The story itself is never needed here, only whether it is null.
-            room.hist = rows.getColumn(3).isNull() ? NullableText() : NullableText(QString());
+            room.hist =
+                sqlite3_column_int(rows.get(), 3) != 0 ? NullableText() : NullableText(QString());
             for (int n = 0; n < 4; ++n) {
-                room.captions[size_t(n)] = text(4 + n);
+                room.captions[size_t(n)] = pooled(4 + n);
                 room.scripts[size_t(n)] = text(8 + n);
             }
-            room.thing = text(12);
-            room.dthing = text(13);
+            room.thing = pooled(12);
+            room.dthing = pooled(13);
         }
-        if (quest.rooms.size() != keys.size())
+        if (step != SQLITE_DONE || quest.rooms.size() != keys.size())
             return std::nullopt;
         return quest;
     } catch (const std::exception&) {
@@ -124,6 +213,38 @@ std::optional<Quest> readSqliteQuest(const QString& path, const QString& fileNam
 }
 
 } // namespace
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Below this an array is left to the ordinary allocator.
+constexpr size_t kLargeArray = kHugePage;
+
+} // namespace
+
+void* allocateLargeArray(size_t bytes)
+{
+    if (bytes < kLargeArray)
+        return ::operator new(bytes);
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, length);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: where the system has no huge pages to give, the memory works as it is.
+    ::madvise(memory, length, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void freeLargeArray(void* memory, size_t bytes) noexcept
+{
+    if (bytes < kLargeArray)
+        ::operator delete(memory);
+    else
+        std::free(memory);
+}
 
 bool Room::offers(int n) const
 {
@@ -152,6 +273,12 @@ QString scriptField(int source)
 Quest readQuest(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A file in our own format that reads whole needs no store: the store would open the same
+    // table through the same row source, and only its errors are wanted, when the reading fails.
+    if (questtable::detectFormat(absolute) == questtable::FileFormat::Sqlite) {
+        if (auto whole = readSqliteQuest(absolute, path))
+            return std::move(*whole);
+    }
     QuestStore store;
     const auto attempt = [&](const QString& connection) {
         store.Open(connectionTo(connection, absolute));
@@ -177,7 +304,7 @@ namespace virn::authoring {
 
 namespace {
 
-QString whereTo(const std::vector<Exit>& exits, int source)
+QString whereTo(std::span<const Exit> exits, int source)
 {
     QStringList targets;
     for (const Exit& exit : exits) {
@@ -222,7 +349,7 @@ QString roomList(const Quest& quest)
             text += QStringLiteral("   %1) «%2» %3%4\n")
                         .arg(n)
                         .arg(*room.captions[size_t(n - 1)])
-                        .arg(whereTo(graph.exits[i], n))
+                        .arg(whereTo(graph.exitsOf(room.number), n))
                         .arg(runs[size_t(n)] ? QString()
                                              : QStringLiteral(" (не выполняется: такая же надпись "
                                                               "выше)"));
@@ -230,7 +357,7 @@ QString roomList(const Quest& quest)
         if (room.thing && *room.thing != questtable::kNoChoice) {
             text += QStringLiteral("   секретное действие «%1» %2\n")
                         .arg(*room.thing)
-                        .arg(runs[0] ? whereTo(graph.exits[i], 0)
+                        .arg(runs[0] ? whereTo(graph.exitsOf(room.number), 0)
                                      : QStringLiteral("не выполняется: совпадает с надписью "
                                                       "выбора"));
         }

@@ -6,7 +6,10 @@ namespace virn {
 
 qint16 textToInteger(const QString& text, const QLocale& locale)
 {
-    const QString separator = locale.decimalPoint();
+    // The locale's separator is looked up only when a character other than a digit or "."
+    // asks for it: most arguments are plain whole numbers, and the look-up is the dearest step.
+    QString separator;
+    bool separatorKnown = false;
     qsizetype i = 0;
     qsizetype end = text.size();
     while (i < end && text.at(i) == u' ')
@@ -18,14 +21,39 @@ qint16 textToInteger(const QString& text, const QLocale& locale)
     if (i < end && (text.at(i) == u'+' || text.at(i) == u'-'))
         negative = text.at(i++) == u'-';
 
-    QString whole;
-    QString fraction;
+    // The whole part is kept as its value and the number of its digits after leading zeros;
+    // of the fraction only its first digit and whether any later digit is not zero matter.
+    qint32 value = 0;
+    qsizetype wholeDigits = 0;       // digits of the whole part, leading zeros included
+    qsizetype significantDigits = 0; // digits of the whole part from its first non-zero one
+    qsizetype fractionDigits = 0;
+    int first = 0;
+    bool more = false;
     bool inFraction = false;
     for (; i < end; ++i) {
         const QChar ch = text.at(i);
         if (ch >= u'0' && ch <= u'9') {
-            (inFraction ? fraction : whole).append(ch);
-        } else if (!inFraction && (ch == u'.' || QStringView(text).mid(i).startsWith(separator))) {
+            const int digit = ch.unicode() - u'0';
+            if (inFraction) {
+                if (fractionDigits++ == 0)
+                    first = digit;
+                else
+                    more = more || digit != 0;
+            } else {
+                ++wholeDigits;
+                if (significantDigits > 0 || digit != 0) {
+                    // Beyond five digits the value is out of range anyway; it stops growing.
+                    if (++significantDigits <= 5)
+                        value = value * 10 + digit;
+                }
+            }
+            continue;
+        }
+        if (!inFraction && ch != u'.' && !separatorKnown) {
+            separator = locale.decimalPoint();
+            separatorKnown = true;
+        }
+        if (!inFraction && (ch == u'.' || QStringView(text).mid(i).startsWith(separator))) {
             inFraction = true;
             if (ch != u'.')
                 i += separator.size() - 1;
@@ -33,21 +61,14 @@ qint16 textToInteger(const QString& text, const QLocale& locale)
             throw err::typeMismatch();
         }
     }
-    if (whole.isEmpty() && fraction.isEmpty())
+    if (wholeDigits == 0 && fractionDigits == 0)
         throw err::typeMismatch();
 
-    while (whole.size() > 1 && whole.startsWith(u'0'))
-        whole.remove(0, 1);
-    if (whole.size() > 5)
+    if (significantDigits > 5)
         throw err::overflow();
-    qint32 value = whole.isEmpty() ? 0 : whole.toInt();
 
     // Round half to even: above a half goes up, a half exactly goes to the even neighbour.
-    if (!fraction.isEmpty()) {
-        const int first = fraction.at(0).digitValue();
-        bool more = false;
-        for (qsizetype j = 1; j < fraction.size(); ++j)
-            more = more || fraction.at(j) != u'0';
+    if (fractionDigits > 0) {
         if (first > 5 || (first == 5 && (more || value % 2 == 1)))
             ++value;
     }

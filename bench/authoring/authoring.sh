@@ -7,7 +7,8 @@
 # Usage: bench/authoring/authoring.sh [build folder] [runs] [map runs]
 #   build folder  default: build (targets virnquest, makequest, demo_quest, startup_player)
 #   runs          default: 10 (check and the player's start-up)
-#   map runs      default: 3 (map draws every room, and takes longest on the large quests)
+#   map runs      default: 3 (map draws every room, and takes longest on the large quests);
+#                 0 leaves map out
 # Needs: /usr/bin/time (Debian package time) for the peak memory.
 set -eu
 
@@ -88,7 +89,9 @@ STATS
     printf '%-34s median %9s  mean %9s  peak %6s\n' "player start-up, 32,767 rooms" \
         "$base" "$mean" "$(peak "$work/rooms32767" "$player")"
 fi
-for command in check map; do
+commands=check
+[ "$mapruns" -gt 0 ] && commands="check map"
+for command in $commands; do
     for kind in demo rooms3000 rooms32767; do
         read -r median mean <<STATS
 $(stats "$command-$kind")

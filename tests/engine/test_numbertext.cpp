@@ -72,3 +72,40 @@ TEST(TextToInteger, DecimalSeparatorOfTheLocale)
             EXPECT_EQ(textToInteger(c.text, c.locale), c.value) << c.name;
     }
 }
+
+TEST(TextToInteger, LongDigitRunsAndWhichErrorComesFirst)
+{
+    // 0 in `error` stands for no error.
+    const struct
+    {
+        const char* text;
+        int value;
+        int error;
+    } cases[] = {
+        {"0000032767", 32767, 0},
+        {"0000032768", 0, err::kOverflow},
+        {"00000000000000000000", 0, 0},
+        {"-000000.5", 0, 0},
+        {"1.99999999999", 2, 0},
+        {"2.50000000001", 3, 0},
+        {"123456", 0, err::kOverflow},
+        {"123456x", 0, err::kTypeMismatch}, // a wrong character is found before the range
+        {"123456.7.8", 0, err::kTypeMismatch},
+        {"3.5 x", 0, err::kTypeMismatch},
+    };
+    for (const auto& c : cases) {
+        if (c.error == 0)
+            EXPECT_EQ(textToInteger(QString::fromUtf8(c.text), QLocale::c()), c.value) << c.text;
+        else
+            EXPECT_EQ(errorOf([&] { textToInteger(QString::fromUtf8(c.text), QLocale::c()); }),
+                      c.error)
+                << c.text;
+    }
+    // A separator that is not ASCII, in a locale that has one.
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    const QString half = QStringLiteral("2") + arabic.decimalPoint() + QStringLiteral("5");
+    EXPECT_EQ(textToInteger(half, arabic), 2);
+    EXPECT_EQ(
+        textToInteger(QStringLiteral("3") + arabic.decimalPoint() + QStringLiteral("5"), arabic),
+        4);
+}
