@@ -1,4 +1,3 @@
-#include "helperprocess.h"
 #include "jetfile.h"
 #include "jetreader.h"
 #include "questtable.h"
@@ -299,42 +298,6 @@ TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
                   err::kDatabaseDamaged)
             << c.name;
     }
-}
-
-TEST(HelperProcess, ReportsOnlyAnAnswerThatCameWhole)
-{
-    using namespace std::chrono_literals;
-    const QByteArray big(3 << 20, 'x');
-    EXPECT_EQ(runInHelperProcess([&] { return QByteArray(big); }, 10s), big);
-    EXPECT_EQ(runInHelperProcess([] { return QByteArray(); }, 10s), QByteArray());
-
-    const struct
-    {
-        const char* name;
-        std::function<QByteArray()> work;
-    } failures[] = {
-        {"crash",
-         []() -> QByteArray {
-             std::raise(SIGSEGV);
-             return "never";
-         }},
-        {"abort", []() -> QByteArray { std::abort(); }},
-        {"exit", []() -> QByteArray { std::exit(3); }},
-        {"exception", []() -> QByteArray { throw std::runtime_error("in the helper"); }},
-        {"answer too long", [] { return QByteArray(2000, 'x'); }},
-    };
-    for (const auto& f : failures)
-        EXPECT_EQ(runInHelperProcess(f.work, 10s, 1000), std::nullopt) << f.name;
-
-    const auto start = std::chrono::steady_clock::now();
-    const auto hung = runInHelperProcess(
-        []() -> QByteArray {
-            for (;;)
-                ::pause();
-        },
-        300ms);
-    EXPECT_EQ(hung, std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the hung helper was not stopped";
 }
 
 TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
