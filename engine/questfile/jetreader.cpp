@@ -28,14 +28,16 @@ static_assert(jetmessage::kFileNotFound == err::kFileNotFound &&
 static_assert(sizeof(std::optional<QString>) <= jetmessage::kFieldCost &&
               sizeof(std::vector<std::optional<QString>>) + 16 <= jetmessage::kRowCost);
 
-// Far beyond what reading the largest quest takes; a reader busy longer is stopped and the
-// file taken for damaged.
-constexpr std::chrono::seconds kReadTimeLimit{30};
-
 QString& chosenReaderProgram()
 {
     static QString program;
     return program;
+}
+
+std::chrono::milliseconds& readTimeLimit()
+{
+    static std::chrono::milliseconds limit = detail::kReadTimeLimit;
+    return limit;
 }
 
 QString displayName(const QString& path)
@@ -206,9 +208,10 @@ std::vector<std::string> fieldsOf(const QString& tableName)
     return fields;
 }
 
-void setReaderProgram(const QString& program)
+void setReaderProgram(const QString& program, std::chrono::milliseconds timeLimit)
 {
     chosenReaderProgram() = program;
+    readTimeLimit() = timeLimit;
 }
 
 QString readerProgram()
@@ -273,7 +276,7 @@ Table readTable(const QString& path, const QString& tableName)
     const QFileInfo file(path);
     // The time limit covers the whole read, the decoding of the reader's answer included, and
     // the answer is never larger than the memory the table may cost.
-    const auto deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + readTimeLimit();
     QList<QByteArray> arguments{QFile::encodeName(file.absoluteFilePath()), tableName.toUtf8()};
     for (const std::string& field : detail::fieldsOf(tableName))
         arguments.append(QByteArray::fromStdString(field));

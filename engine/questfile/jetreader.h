@@ -41,9 +41,14 @@ Table decodeTable(
     const QByteArray& message, const QString& fileName,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
-/// The reader program that readTable() starts: `program` from now on. For the tests and
-/// benchmarks, which lie elsewhere than the programs; the programs find it beside them.
-void setReaderProgram(const QString& program);
+/// Far beyond what reading the largest quest takes; a reader busy longer is stopped and the
+/// file taken for damaged.
+constexpr std::chrono::seconds kReadTimeLimit{30};
+
+/// The reader program that readTable() starts from now on, and the time it may take. For the
+/// tests and benchmarks, which lie elsewhere than the programs; the programs find it beside
+/// them.
+void setReaderProgram(const QString& program, std::chrono::milliseconds timeLimit = kReadTimeLimit);
 
 /// The reader program readTable() starts: the one set, or the one at its place relative to
 /// this program's folder.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -400,7 +401,11 @@ struct Definition
 class MessageWriter
 {
 public:
-    MessageWriter() { m_bytes.append(jetmessage::kStart, jetmessage::kMarkerSize); }
+    explicit MessageWriter(size_t expected = 0)
+    {
+        m_bytes.reserve(expected);
+        m_bytes.append(jetmessage::kStart, jetmessage::kMarkerSize);
+    }
     void number(std::uint32_t n) { m_bytes.append(reinterpret_cast<const char*>(&n), sizeof n); }
     void string(const Text& s)
     {
@@ -449,8 +454,8 @@ struct RowSlot
 class Reader
 {
 public:
-    Reader(MdbHandle* mdb, size_t imageSize)
-        : m_mdb(mdb), m_jet4(mdb->f->jet_version == MDB_VER_JET4),
+    Reader(MdbHandle* mdb, const std::uint8_t* image, size_t imageSize)
+        : m_mdb(mdb), m_image(image), m_jet4(mdb->f->jet_version == MDB_VER_JET4),
           m_pageSize(size_t(mdb->fmt->pg_size)), m_rowCountOffset(mdb->fmt->row_count_offset),
           m_pageCount(imageSize / m_pageSize), m_budget(imageSize), m_codePage(mdb->f->code_page)
     {}
@@ -488,11 +493,22 @@ public:
     }
 
 private:
-    Page page(std::uint64_t number)
+    // Page `number`, read in place from the file's image: libmdb would only copy it. Only
+    // the pages of an encoded file are read through libmdb, which decodes them; they are kept
+    // for the next asks, at most the file's size.
+    Bytes page(std::uint64_t number)
     {
-        if (number >= m_pageCount || mdb_read_alt_pg(m_mdb, number) != ssize_t(m_pageSize))
+        if (number >= m_pageCount)
             damaged(u"страница " + decimal(number) + u" за пределами файла");
-        return Page(m_mdb->alt_pg_buf, m_mdb->alt_pg_buf + m_pageSize);
+        if (m_mdb->f->db_key == 0)
+            return Bytes(m_image + number * m_pageSize, m_pageSize);
+        Page& decoded = m_decodedPages[number];
+        if (decoded.empty()) {
+            if (mdb_read_alt_pg(m_mdb, number) != ssize_t(m_pageSize))
+                damaged(u"страница " + decimal(number) + u" за пределами файла");
+            decoded.assign(m_mdb->alt_pg_buf, m_mdb->alt_pg_buf + m_pageSize);
+        }
+        return decoded;
     }
 
     // The catalog's entry of type table named `name`: its definition page.
@@ -535,7 +551,7 @@ private:
         for (std::uint64_t number = first; number != 0 && seen.insert(number).second;) {
             if (number >= m_pageCount)
                 break;
-            const Page definitionPage = page(number);
+            const Bytes definitionPage = page(number);
             if (definitionPage[0] != kDefinitionPage)
                 break;
             bytes.insert(bytes.end(), definitionPage.begin() + (number == first ? 0 : 8),
@@ -621,10 +637,10 @@ private:
                     continue;
                 if (mapPage >= m_pageCount)
                     damaged(bad);
-                const Page bitmap = page(mapPage);
+                const Bytes bitmap = page(mapPage);
                 if (bitmap[0] != kUsageMapPage)
                     damaged(bad);
-                addBits(Bytes(bitmap).subspan(4), k * pagesPerMap);
+                addBits(bitmap.subspan(4), k * pagesPerMap);
             }
         } else {
             damaged(bad);
@@ -634,7 +650,7 @@ private:
 
     // The row directory of a data page: the count at the row count offset, then each row's
     // start; a row ends where the one before it starts, row 0 at the end of the page.
-    std::vector<RowSlot> rowSlots(const Page& data, std::uint64_t number) const
+    std::vector<RowSlot> rowSlots(Bytes data, std::uint64_t number) const
     {
         const size_t count = u16(&data[m_rowCountOffset]);
         const size_t directoryEnd = m_rowCountOffset + 2 + 2 * count;
@@ -656,7 +672,7 @@ private:
 
     // The bytes of a live row; a moved row leaves a pointer (row, then page in 3 bytes) that
     // leads to a page of the same table holding its data.
-    Bytes rowBytes(const Definition& table, const Page& data, RowSlot slot, std::uint64_t number)
+    Bytes rowBytes(const Definition& table, Bytes data, RowSlot slot, std::uint64_t number)
     {
         for (int hops = 0; slot.flags & kMovedRow; ++hops) {
             if (hops == kMaxMoveHops || slot.end - slot.start < 4)
@@ -673,9 +689,9 @@ private:
                 damaged(onPage(u"неверная перенесённая запись", number));
             slot = entries[row];
             if (!(slot.flags & kMovedRow))
-                return Bytes(m_movedPage).subspan(slot.start, slot.end - slot.start);
+                return m_movedPage.subspan(slot.start, slot.end - slot.start);
         }
-        return Bytes(data).subspan(slot.start, slot.end - slot.start);
+        return data.subspan(slot.start, slot.end - slot.start);
     }
 
     // Cuts a row into the table's fields. A row starts with its column count (2 bytes in Jet 4,
@@ -764,7 +780,7 @@ private:
     template <typename OnRow> void scan(const Definition& table, OnRow&& onRow)
     {
         for (const std::uint64_t number : dataPages(table)) {
-            const Page data = page(number);
+            const Bytes data = page(number);
             if (data[0] != kDataPage || u32(&data[4]) != table.page())
                 damaged(u"страница " + decimal(number) + u" не принадлежит таблице");
             for (const RowSlot& slot : rowSlots(data, number)) {
@@ -782,14 +798,20 @@ private:
         m_longValuePage = page(number);
         if (m_longValuePage[0] != kDataPage || std::memcmp(&m_longValuePage[4], "LVAL", 4) != 0)
             damaged(onPage(u"нет длинного значения", number));
-        const std::vector<RowSlot> entries = rowSlots(m_longValuePage, number);
+        // Only the one entry of the row directory: a page holds many long values.
         const size_t row = pointer & 0xff;
-        if (row >= entries.size() || (entries[row].flags & kDeletedRow) ||
-            entries[row].start < m_rowCountOffset || entries[row].start >= entries[row].end ||
-            entries[row].end > m_pageSize)
+        const size_t count = u16(&m_longValuePage[m_rowCountOffset]);
+        const size_t directoryEnd = m_rowCountOffset + 2 + 2 * count;
+        if (row >= count || directoryEnd > m_pageSize)
             damaged(onPage(u"нет длинного значения", number));
-        return Bytes(m_longValuePage)
-            .subspan(entries[row].start, entries[row].end - entries[row].start);
+        const std::uint16_t raw = u16(&m_longValuePage[m_rowCountOffset + 2 + 2 * row]);
+        const size_t start = raw & kRowOffsetMask;
+        const size_t end = row == 0
+                               ? m_pageSize
+                               : u16(&m_longValuePage[m_rowCountOffset + 2 * row]) & kRowOffsetMask;
+        if ((raw & kDeletedRow) || start < directoryEnd || start >= end || end > m_pageSize)
+            damaged(onPage(u"нет длинного значения", number));
+        return m_longValuePage.subspan(start, end - start);
     }
 
     // A memo or OLE value. Its 12-byte header holds the length (low 30 bits) and where the
@@ -900,6 +922,7 @@ private:
     }
 
     MdbHandle* m_mdb;
+    const std::uint8_t* m_image;
     bool m_jet4;
     size_t m_pageSize;
     size_t m_rowCountOffset;
@@ -907,8 +930,9 @@ private:
     Budget m_budget;
     int m_codePage;
     std::unique_ptr<CodePageText> m_codePageText;
-    Page m_movedPage;
-    Page m_longValuePage;
+    Bytes m_movedPage;
+    Bytes m_longValuePage;
+    std::map<std::uint64_t, Page> m_decodedPages;
 };
 
 } // namespace
@@ -949,9 +973,10 @@ std::string extractTable(const void* image, std::size_t size, std::string_view t
             mdb_open_buffer(const_cast<void*>(image), size, MDB_NOFLAGS));
         if (!mdb)
             return errorMessage(jetmessage::kDatabaseDamaged, u"заголовок не читается");
-        MessageWriter message;
+        // A table's message is about the size of its file: room for it at once.
+        MessageWriter message(size + size / 2);
         message.number(jetmessage::kOk);
-        Reader(mdb.get(), size).read(tableName, fields, message);
+        Reader(mdb.get(), bytes, size).read(tableName, fields, message);
         return message.finish();
     } catch (const Damage& damage) {
         return errorMessage(jetmessage::kDatabaseDamaged, damage.detail);
