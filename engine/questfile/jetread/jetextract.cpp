@@ -31,7 +31,8 @@ namespace {
 // table definitions. Finding the table, walking its pages, cutting rows into fields and
 // following long values is done below, with every offset checked against the page and the
 // file: libmdb's row readers (mdb_fetch_row, mdb_crack_row, mdb_memo_to_string) trust the
-// offsets they find, bind every field to a fixed-size buffer and give an empty text for null.
+// offsets they find, bind every field to a buffer of fixed size and, bound, give a null field
+// as an empty text. Each piece of our own below says what libmdb does there instead.
 
 using Text = std::u16string;
 
@@ -287,6 +288,7 @@ Text currency(std::int64_t value)
     return text;
 }
 
+// Our own: libmdb prints dates with strftime in the locale's format.
 // A date is days since 1899-12-30; the fraction, whatever the sign, is the time of day, shown
 // to the nearest second. Years before 1 count as the proleptic Gregorian calendar does, without
 // a year 0.
@@ -312,6 +314,7 @@ Text dateTime(double days)
     return latin1(std::string_view(buffer, size_t(std::max(length, 0))));
 }
 
+// Our own: libmdb's format of a replication ID groups the last eight bytes as one.
 Text guid(Bytes b)
 {
     char buffer[64];
@@ -608,6 +611,7 @@ private:
         return result;
     }
 
+    // Our own: libmdb's walk of the usage map reads map pages without checking their type.
     // The table's data pages in ascending order, from its usage map: either a bitmap of pages
     // from a start page (type 0) or a list of map pages, each a bitmap of its own range (type 1).
     std::vector<std::uint64_t> dataPages(const Definition& table)
@@ -694,6 +698,8 @@ private:
         return data.subspan(slot.start, slot.end - slot.start);
     }
 
+    // Our own: mdb_crack_row reads only libmdb's page buffer (a copy of every page) and lets
+    // a row's offsets of variable columns point outside the row.
     // Cuts a row into the table's fields. A row starts with its column count (2 bytes in Jet 4,
     // 1 in Jet 3) and the fixed columns, then the variable ones; it ends with the offsets of the
     // variable columns (last first), their count, and the null mask (bit set: not null).
@@ -814,6 +820,8 @@ private:
         return m_longValuePage.subspan(start, end - start);
     }
 
+    // Our own: libmdb's memo reader cuts the value at its bind size, gives a broken value as
+    // an empty text, and follows a chain of rows that leads back to itself for ever.
     // A memo or OLE value. Its 12-byte header holds the length (low 30 bits) and where the
     // data is (top bits): 0x80 right after the header, 0x40 in one long value row, 0x00 in a
     // chain of rows, each starting with the pointer to the next.
