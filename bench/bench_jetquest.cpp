@@ -67,21 +67,45 @@ QByteArray fixtureBytes()
     return file.readAll();
 }
 
-// The reader program started on a file it refuses at once, the first page of a Jet file cut
-// short: the cost of starting it.
-void BM_ReaderProgramStartOnly(benchmark::State& state)
+// A Jet file's first page and a little more: a file the programs take for a Jet file and the
+// reader program refuses at once.
+struct CutFile
 {
     testing::TempQuestDir dir{testing::TempQuestDir::Entry::StayOut};
-    QFile cut(dir.filePath("data.mdb"));
-    cut.open(QIODevice::WriteOnly);
-    cut.write(fixtureBytes().left(4096 + 100));
-    cut.close();
+    CutFile()
+    {
+        QFile cut(dir.filePath("data.mdb"));
+        cut.open(QIODevice::WriteOnly);
+        cut.write(fixtureBytes().left(4096 + 100));
+    }
+};
+
+void readRefused(benchmark::State& state, const QString& path)
+{
     for (auto _ : state) {
         try {
-            jetfile::readTable(dir.filePath("data.mdb"), "virn");
+            jetfile::readTable(path, "virn");
         } catch (const RuntimeError&) {
         }
     }
+}
+
+// The same way of starting a program with /bin/true in the reader's place: what starting any
+// program costs here.
+void BM_ProcessStartFloor(benchmark::State& state)
+{
+    const CutFile cut;
+    const QString reader = jetfile::detail::readerProgram();
+    jetfile::detail::setReaderProgram(QStringLiteral("/bin/true"));
+    readRefused(state, cut.dir.filePath("data.mdb"));
+    jetfile::detail::setReaderProgram(reader);
+}
+
+// The reader program started on that file: the cost of starting it.
+void BM_ReaderProgramStartOnly(benchmark::State& state)
+{
+    const CutFile cut;
+    readRefused(state, cut.dir.filePath("data.mdb"));
 }
 
 // readTable() whole: the reader program and the decoding of its message.
@@ -113,11 +137,13 @@ void BM_DecodeMessage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReaderProgramStartOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTable_Jet)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractInProcess)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeMessage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShowRoom3000_Jet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndShowRoom3000_OwnFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderProgramStartOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTable_Jet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMessage)->Unit(benchmark::kMillisecond);
+// Last: its large buffers in this process change how fast the others allocate.
+BENCHMARK(BM_ExtractInProcess)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

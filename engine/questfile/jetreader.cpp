@@ -100,6 +100,7 @@ std::optional<QByteArray> runReader(const QString& program, const QList<QByteArr
 
     using Clock = std::chrono::steady_clock;
     QByteArray answer;
+    answer.reserve(std::min<qsizetype>(maxBytes, qsizetype(1) << 24));
     bool complete = false;
     char buffer[65536];
     for (;;) {

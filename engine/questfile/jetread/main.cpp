@@ -87,7 +87,8 @@ std::string read(const char* path, const char* table, const std::vector<std::str
     }
     const auto size = size_t(status.st_size);
     limit(RLIMIT_DATA, kMemoryBase + rlim_t(jetmessage::memoryLimit(size)) * 2);
-    void* image = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // MAP_POPULATE: every page is read, so map them all at once.
+    void* image = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (image == MAP_FAILED)
         return errorMessage(jetmessage::kDatabaseDamaged);
