@@ -28,7 +28,7 @@ for file in usr/games/virn usr/games/Virnedit usr/share/applications/virn.deskto
     usr/share/applications/Virnedit.desktop usr/share/metainfo/org.virn.Virn.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/virn.svg usr/share/icons/hicolor/16x16/apps/Virnedit.png \
     usr/share/man/ru/man6/virn.6.gz usr/share/virn/quests/demo/data.mdb \
-    usr/share/doc/virn/copyright; do
+    usr/share/doc/virn/copyright usr/libexec/virn/virn-jetread; do
     grep -q " \./$file\$" <<<"$contents" || { echo "FAIL: $deb has no $file" >&2; exit 1; }
 done
 echo "package: $deb"

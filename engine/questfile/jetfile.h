@@ -18,8 +18,10 @@ struct Table
 
 /// Reads table `tableName` (found by name, case-insensitive as Jet is) of the Jet 3 or Jet 4 file
 /// at `path`. Raises 3024 when the file is missing, 3343 when it is no Jet file, 3078 when the
-/// table is missing and 3049 when the file is damaged. The file is read in a helper process, so
-/// a hostile file can neither crash nor hang the caller.
+/// table is missing and 3049 when the file is damaged. The file is read by the reader program
+/// virn-jetread, so that a hostile file can neither crash nor hang the caller; 3706 when that
+/// program cannot be started. Of the quest's table only its thirteen fields are read, and one
+/// of them other than `ID` that is not text makes the file damaged.
 Table readTable(const QString& path, const QString& tableName);
 
 /// Converts the Jet quest at `path` into our own format in place and returns the path under

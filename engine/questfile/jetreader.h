@@ -1,29 +1,57 @@
 #pragma once
 
 #include "jetfile.h"
+#include "jetmessage.h"
+#include "jetread/jetextract.h"
+#include "questtable.h"
 
 #include <QByteArray>
 
 #include <chrono>
 #include <cstddef>
 
-// The two halves of readTable(), apart so that the fuzz target runs the same code without the
-// helper process between them.
+// The two halves of readTable(): the reading, which the reader program virn-jetread runs, and
+// the decoding of its message, which the caller runs.
 namespace virn::jetfile::detail {
 
+/// The fields readTable() asks the reader for: those of the quest's table when `tableName` is
+/// it, otherwise none (every column).
+std::vector<std::string> fieldsOf(const QString& tableName);
+
 /// Reads table `tableName` from the bytes of a Jet file and returns a message for
-/// decodeTable(): the table, or the number and detail of the error met. Runs libmdb, which is
-/// not hardened against hostile files, so readTable() calls it in a helper process.
-QByteArray extractTable(const void* image, std::size_t size, const QString& tableName);
+/// decodeTable(), as the reader program does. Defined inline for the tests and the fuzz target,
+/// which link the reader's library; the programs only start the reader program.
+inline QByteArray extractTable(const void* image, std::size_t size, const QString& tableName)
+{
+    const std::string message =
+        jetextract::extractTable(image, size, tableName.toStdString(), fieldsOf(tableName));
+    return QByteArray(message.data(), qsizetype(message.size()));
+}
 
 /// The most memory, in bytes, that reading a Jet file of `imageSize` bytes may cost its caller:
 /// the table, and the message that carries it. A file whose table would cost more is damaged.
-std::size_t memoryLimit(std::size_t imageSize);
+inline std::size_t memoryLimit(std::size_t imageSize)
+{
+    return jetmessage::memoryLimit(imageSize);
+}
 
 /// The table a message of extractTable() carries. Raises the error the message carries, named
 /// after `fileName`, or 3049 when the message is not whole or `deadline` passes while decoding.
 Table decodeTable(
     const QByteArray& message, const QString& fileName,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+
+/// Far beyond what reading the largest quest takes; a reader busy longer is stopped and the
+/// file taken for damaged.
+constexpr std::chrono::seconds kReadTimeLimit{30};
+
+/// The reader program that readTable() starts from now on, and the time it may take. For the
+/// tests and benchmarks, which lie elsewhere than the programs; the programs find it beside
+/// them.
+void setReaderProgram(const QString& program, std::chrono::milliseconds timeLimit = kReadTimeLimit);
+
+/// The reader program readTable() starts: the one set, or the one at its place relative to
+/// this program's folder.
+QString readerProgram();
 
 } // namespace virn::jetfile::detail

@@ -1,5 +1,6 @@
 #include "questtable.h"
 
+#include "jetsignature.h"
 #include "newname.h"
 #include "runtimeerror.h"
 #include "sqlitefile.h"
@@ -20,10 +21,6 @@ namespace virn::questtable {
 
 namespace {
 
-// A Jet file starts with a page whose bytes 4..19 name the engine; byte 0x14 is its version.
-constexpr qsizetype kJetSignatureOffset = 4;
-constexpr char kJetSignature[] = "Standard Jet DB";
-constexpr qsizetype kJetVersionOffset = 0x14;
 constexpr char kSqliteSignature[] = "SQLite format 3";
 
 QString displayName(const QString& path)
@@ -156,14 +153,14 @@ FileFormat detectFormat(const QString& path)
     if (head.size() >= 100 &&
         head.startsWith(QByteArray(kSqliteSignature, sizeof kSqliteSignature)))
         return FileFormat::Sqlite;
-    // Jet pages are 2 KiB (Jet 3) or 4 KiB (Jet 4); anything shorter than one page is no Jet file.
-    if (head.size() > kJetVersionOffset && head.mid(kJetSignatureOffset, sizeof kJetSignature) ==
-                                               QByteArray(kJetSignature, sizeof kJetSignature)) {
-        const auto version = static_cast<unsigned char>(head.at(kJetVersionOffset));
-        if (version == 0 && size >= 2048)
-            return FileFormat::Jet3;
-        if (version == 1 && size >= 4096)
-            return FileFormat::Jet4;
+    switch (jetsignature::version(reinterpret_cast<const unsigned char*>(bytes), size_t(got),
+                                  quint64(std::max<qint64>(size, 0)))) {
+    case jetsignature::Version::Jet3:
+        return FileFormat::Jet3;
+    case jetsignature::Version::Jet4:
+        return FileFormat::Jet4;
+    case jetsignature::Version::None:
+        break;
     }
     throw err::unrecognizedFormat(name);
 }

@@ -1,5 +1,6 @@
 #include "tempquest.h"
 
+#include "jetreader.h"
 #include "questtable.h"
 
 #include <SQLiteCpp/Database.h>
@@ -54,6 +55,17 @@ void TempQuestDir::execute(const QString& sql)
     SQLite::Database db(QFile::encodeName(filePath()).toStdString(), SQLite::OPEN_READWRITE);
     db.exec(sql.toStdString());
 }
+
+namespace {
+
+// The tests and benchmarks lie elsewhere than the programs: they start the reader program of
+// the build tree by its path, before their main() runs.
+const bool kReaderProgramSet = [] {
+    jetfile::detail::setReaderProgram(QStringLiteral(VIRN_JETREAD_PROGRAM));
+    return true;
+}();
+
+} // namespace
 
 QString fixtureDir()
 {

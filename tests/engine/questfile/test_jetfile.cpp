@@ -1,4 +1,4 @@
-#include "helperprocess.h"
+#include "jetextract.h"
 #include "jetfile.h"
 #include "jetreader.h"
 #include "questtable.h"
@@ -13,9 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <chrono>
 #include <csignal>
@@ -301,42 +303,6 @@ TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
     }
 }
 
-TEST(HelperProcess, ReportsOnlyAnAnswerThatCameWhole)
-{
-    using namespace std::chrono_literals;
-    const QByteArray big(3 << 20, 'x');
-    EXPECT_EQ(runInHelperProcess([&] { return QByteArray(big); }, 10s), big);
-    EXPECT_EQ(runInHelperProcess([] { return QByteArray(); }, 10s), QByteArray());
-
-    const struct
-    {
-        const char* name;
-        std::function<QByteArray()> work;
-    } failures[] = {
-        {"crash",
-         []() -> QByteArray {
-             std::raise(SIGSEGV);
-             return "never";
-         }},
-        {"abort", []() -> QByteArray { std::abort(); }},
-        {"exit", []() -> QByteArray { std::exit(3); }},
-        {"exception", []() -> QByteArray { throw std::runtime_error("in the helper"); }},
-        {"answer too long", [] { return QByteArray(2000, 'x'); }},
-    };
-    for (const auto& f : failures)
-        EXPECT_EQ(runInHelperProcess(f.work, 10s, 1000), std::nullopt) << f.name;
-
-    const auto start = std::chrono::steady_clock::now();
-    const auto hung = runInHelperProcess(
-        []() -> QByteArray {
-            for (;;)
-                ::pause();
-        },
-        300ms);
-    EXPECT_EQ(hung, std::nullopt);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the hung helper was not stopped";
-}
-
 TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
 {
     TempQuestDir dir;
@@ -475,4 +441,227 @@ TEST(JetFile, DecodingTheAnswerIsWithinTheTimeLimit)
               }),
               err::kDatabaseDamaged)
         << "a deadline already past";
+}
+
+namespace {
+
+// A program at `path` made of the shell script `body`.
+void writeScript(const QString& path, const QByteArray& body)
+{
+    writeBytes(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Restores the reader program of the build tree at the end of a test that replaces it.
+class ReaderProgramGuard
+{
+public:
+    ~ReaderProgramGuard() { jetfile::detail::setReaderProgram(m_program); }
+
+private:
+    QString m_program = jetfile::detail::readerProgram();
+};
+
+} // namespace
+
+TEST(JetReaderProgram, EveryFailureOfTheProgramIsAnErrorOfItsOwn)
+{
+    using namespace std::chrono_literals;
+    TempQuestDir dir;
+    writeBytes(dir.filePath(), readBytes(fixture("legacy-jet4.mdb")));
+    writeBytes(dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
+    writeScript(dir.filePath("fails"), "exit 3");
+    writeScript(dir.filePath("crashes"), "kill -SEGV $$");
+    writeScript(dir.filePath("babbles"), "echo 'no message'");
+    writeScript(dir.filePath("floods"), "exec head -c 100000000 /dev/zero");
+    writeScript(dir.filePath("hangs"), "exec sleep 20");
+    const struct
+    {
+        const char* name;
+        QString program;
+        int expected;
+    } cases[] = {
+        {"missing", dir.filePath("missing"), err::kProviderNotFound},
+        {"not executable", dir.filePath("plain"), err::kProviderNotFound},
+        {"a folder", dir.path(), err::kProviderNotFound},
+        {"exits with failure", dir.filePath("fails"), err::kDatabaseDamaged},
+        {"crashes", dir.filePath("crashes"), err::kDatabaseDamaged},
+        {"answers no message", dir.filePath("babbles"), err::kDatabaseDamaged},
+        {"answers more than the table may cost", dir.filePath("floods"), err::kDatabaseDamaged},
+        {"hangs", dir.filePath("hangs"), err::kDatabaseDamaged},
+    };
+    const ReaderProgramGuard guard;
+    for (const auto& c : cases) {
+        jetfile::detail::setReaderProgram(c.program, 500ms);
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<RuntimeError> error =
+            virn::testing::raisedBy([&] { jetfile::readTable(dir.filePath(), "virn"); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->number(), c.expected) << c.name;
+        if (c.expected == err::kProviderNotFound) {
+            EXPECT_TRUE(error->description().contains(c.program)) << c.name;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << c.name << ": not stopped";
+    }
+}
+
+// A program of the build tree, run as a user runs it: it finds the reader program by its own
+// rule, from its own folder.
+TEST(JetReaderProgram, TheProgramsFindItAtItsPlaceBesideThem)
+{
+    TempQuestDir dir;
+    writeBytes(dir.filePath(), readBytes(fixture("legacy-jet4.mdb")));
+    // The same program copied where no reader program lies beside it.
+    const QString alone = dir.filePath("virnquest");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VIRN_QUEST_PROGRAM), alone));
+    const struct
+    {
+        const char* name;
+        QString program;
+        bool reads;
+    } cases[] = {
+        {"in the build tree", QStringLiteral(VIRN_QUEST_PROGRAM), true},
+        {"without the reader beside it", alone, false},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        const QString converted = dir.filePath(QStringLiteral("%1.mdb").arg(&c - cases));
+        process.start(c.program,
+                      {QStringLiteral("convert"), QStringLiteral("-o"), converted, dir.filePath()});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.name;
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, c.reads)
+            << c.name << ": " << err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(converted), c.reads) << c.name;
+        if (!c.reads) {
+            EXPECT_TRUE(err.contains(QStringLiteral("Поставщик не найден"))) << err.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// libmdb's numbers of the column types used below.
+enum ColumnTypeNumber
+{
+    kLongInt = 0x04,
+    kDateTime = 0x08,
+    kText = 0x0a,
+    kOle = 0x0b,
+    kMemo = 0x0c,
+};
+
+// The definition of the table virn in a Jet 4 file: the offset of each column's entry (its
+// type in the first byte) and of its name, by name.
+struct ColumnPlaces
+{
+    std::map<QString, qsizetype> entry;
+    std::map<QString, qsizetype> name;
+};
+
+ColumnPlaces columnPlaces(const QByteArray& file)
+{
+    const qsizetype page =
+        findPage(file, [](const QByteArray& p) { return isDefinitionOf(p, "dthing"); }) * kPage;
+    // Jet 4: column count at 45, count of real indexes at 51, then from 63 the indexes' entries
+    // of 12 bytes, the columns' of 25, and the names, each its length in bytes and UCS-2.
+    const qsizetype columns = qsizetype(getInt(file.mid(page + 45, 4), 0) & 0xffff);
+    const qsizetype entries = page + 63 + 12 * qsizetype(getInt(file.mid(page + 51, 4), 0));
+    ColumnPlaces places;
+    qsizetype position = entries + 25 * columns;
+    for (qsizetype i = 0; i < columns; ++i) {
+        const qsizetype length = qsizetype(getInt(file.mid(position, 4), 0) & 0xffff);
+        const QByteArray ucs2 = file.mid(position + 2, length);
+        const QString name(reinterpret_cast<const QChar*>(ucs2.constData()), length / 2);
+        places.entry[name] = entries + 25 * i;
+        places.name[name] = position + 2;
+        position += 2 + length;
+    }
+    return places;
+}
+
+} // namespace
+
+TEST(JetQuestTable, AFieldOfTheRoomsOfAnotherTypeThanTextIsDamage)
+{
+    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
+    const ColumnPlaces places = columnPlaces(original);
+    ASSERT_EQ(places.entry.size(), 13u);
+    TempQuestDir dir;
+    for (const char* field : {"hist", "capt", "dthing"}) {
+        for (const int type : {kLongInt, kDateTime, kOle}) {
+            QByteArray file = original;
+            file[places.entry.at(QString::fromLatin1(field))] = char(type);
+            writeBytes(dir.filePath(), file);
+            EXPECT_EQ(errorNumber([&] { jetfile::readTable(dir.filePath(), "virn"); }),
+                      err::kDatabaseDamaged)
+                << field << " of type " << type;
+        }
+    }
+}
+
+TEST(JetQuestTable, ColumnsBesideTheFieldsAreLeftUnreadWhateverTheirType)
+{
+    QByteArray file = readBytes(fixture("legacy-jet4.mdb"));
+    const ColumnPlaces places = columnPlaces(file);
+    // "thing" becomes "thinx", a column the table of rooms does not know, of type OLE.
+    file[places.name.at("thing") + 8] = 'x';
+    file[places.entry.at("thing")] = char(kOle);
+    TempQuestDir dir;
+    writeBytes(dir.filePath(), file);
+
+    const jetfile::Table table = jetfile::readTable(dir.filePath(), "virn");
+
+    QStringList expectedColumns = questtable::fieldNames();
+    expectedColumns.removeAll("thing");
+    QStringList columns = table.columns;
+    columns.sort();
+    expectedColumns.sort();
+    EXPECT_EQ(columns, expectedColumns);
+    std::vector<Room> expected = expectedRooms("legacy-jet4.json");
+    for (Room& room : expected)
+        room.erase("thing");
+    EXPECT_EQ(rooms(table), expected);
+}
+
+TEST(JetQuestTable, TheColumnsReadAreChosenByNameAndType)
+{
+    using jetextract::ColumnType;
+    const std::vector<std::string> fields = {"ID", "capt", "hist"};
+    const struct
+    {
+        const char* name;
+        std::vector<ColumnType> columns;
+        std::vector<std::size_t> chosen; // empty with `bad` set: refused
+        const char16_t* bad;
+    } cases[] = {
+        {"text and memo fields",
+         {{u"ID", kLongInt}, {u"capt", kText}, {u"hist", kMemo}},
+         {0, 1, 2},
+         nullptr},
+        {"names in any case",
+         {{u"id", kLongInt}, {u"CAPT", kText}, {u"Hist", kMemo}},
+         {0, 1, 2},
+         nullptr},
+        {"the key of any type", {{u"ID", kText}, {u"capt", kText}}, {0, 1}, nullptr},
+        {"other columns of any type",
+         {{u"picture", kOle}, {u"ID", kDateTime}, {u"when", kDateTime}, {u"capt", kText}},
+         {1, 3},
+         nullptr},
+        {"a field missing", {{u"ID", kLongInt}, {u"hist", kMemo}}, {0, 1}, nullptr},
+        {"a field of a number type", {{u"ID", kLongInt}, {u"capt", kLongInt}}, {}, u"capt"},
+        {"a field of pictures", {{u"ID", kLongInt}, {u"hist", kOle}}, {}, u"hist"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> chosen;
+        std::u16string bad;
+        const bool accepted = jetextract::chooseColumns(c.columns, fields, chosen, bad);
+        EXPECT_EQ(accepted, c.bad == nullptr) << c.name;
+        if (accepted) {
+            EXPECT_EQ(chosen, c.chosen) << c.name;
+        } else {
+            EXPECT_EQ(bad, std::u16string(c.bad)) << c.name;
+        }
+    }
 }

@@ -1,7 +1,7 @@
+// Converting a Jet quest into our own format: the rooms read with readTable() written into a
+// new SQLite file that then takes the quest's name, the original kept beside it.
 #include "jetfile.h"
 
-#include "helperprocess.h"
-#include "jetreader.h"
 #include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
@@ -18,7 +18,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,63 +27,10 @@ namespace {
 
 using newname::ioReason;
 
-// Far beyond what reading the largest quest takes; a file that keeps the reader busy longer is
-// taken for damaged.
-constexpr std::chrono::seconds kReadTimeLimit{30};
-
 QString displayName(const QString& path)
 {
     return QFileInfo(path).fileName();
 }
-
-// The file mapped into memory for the helper process to read; the caller never touches it, so
-// a file cut short meanwhile can only stop the helper.
-class MappedFile
-{
-public:
-    explicit MappedFile(const QString& path)
-    {
-        const QString name = displayName(path);
-        // O_NONBLOCK: should the name have become a FIFO since its type was checked, opening
-        // it must not wait for a writer; the type is checked again below.
-        m_fd = ::open(QFile::encodeName(path).constData(),
-                      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0)
-            throw errno == ENOENT ? err::fileNotFound(name) : err::unrecognizedFormat(name);
-        struct stat status
-        {
-        };
-        if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            ::close(m_fd);
-            throw err::notARegularFile(name);
-        }
-        if (status.st_size <= 0) {
-            ::close(m_fd);
-            throw err::unrecognizedFormat(name);
-        }
-        m_size = size_t(status.st_size);
-        m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
-        if (m_data == MAP_FAILED) {
-            ::close(m_fd);
-            throw err::databaseDamaged(name, QStringLiteral("файл не читается"));
-        }
-    }
-    ~MappedFile()
-    {
-        ::munmap(m_data, m_size);
-        ::close(m_fd);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    const void* data() const { return m_data; }
-    size_t size() const { return m_size; }
-
-private:
-    int m_fd = -1;
-    void* m_data = nullptr;
-    size_t m_size = 0;
-};
 
 bool syncPath(const QByteArray& path, int flags)
 {
@@ -173,23 +119,6 @@ QString keepOriginal(const QString& path, mode_t mode)
 }
 
 } // namespace
-
-Table readTable(const QString& path, const QString& tableName)
-{
-    const QString name = displayName(path);
-    if (questtable::detectFormat(path) == questtable::FileFormat::Sqlite)
-        throw err::unrecognizedFormat(name);
-    const MappedFile file(path);
-    // The time limit covers the whole read, the decoding of the helper's answer included, and
-    // the answer is never larger than the memory the table may cost.
-    const auto deadline = std::chrono::steady_clock::now() + kReadTimeLimit;
-    const auto message = runInHelperProcess(
-        [&] { return detail::extractTable(file.data(), file.size(), tableName); }, kReadTimeLimit,
-        qsizetype(detail::memoryLimit(file.size())));
-    if (!message)
-        throw err::databaseDamaged(name, QStringLiteral("чтение файла прервано"));
-    return detail::decodeTable(*message, name, deadline);
-}
 
 QString convertToQuestFile(const QString& path)
 {
