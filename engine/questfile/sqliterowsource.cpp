@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,10 @@ struct SqliteRowSource::Impl
 {
     Impl(const QString& path, sqlitefile::Access access)
         : path(path), access(access),
-          db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY, kBusyTimeoutMs)
+          // A source is used by one thread at a time: the library's own locks at every call
+          // are not needed.
+          db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
+             kBusyTimeoutMs)
     {
         // Reading the keys of a large quest walks the whole table: mapping the file saves the
         // copies into the page cache.
@@ -135,12 +139,23 @@ const QStringList& SqliteRowSource::columns() const
 std::vector<qint64> SqliteRowSource::rowKeys()
 {
     return m_impl->run([&] {
+        // The library's own calls: a large quest has tens of thousands of keys, and the
+        // wrapper's column objects cost more than the reads themselves.
+        const std::string sql =
+            ("SELECT rowid FROM " + sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
+                .toStdString();
+        sqlite3* const db = m_impl->db.getHandle();
+        sqlite3_stmt* prepared = nullptr;
+        const int result = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> all(prepared, sqlite3_finalize);
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(db, result);
         std::vector<qint64> keys;
-        SQLite::Statement all(m_impl->db, ("SELECT rowid FROM " +
-                                           sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
-                                              .toStdString());
-        while (all.executeStep())
-            keys.push_back(all.getColumn(0).getInt64());
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(all.get())) == SQLITE_ROW)
+            keys.push_back(sqlite3_column_int64(all.get(), 0));
+        if (step != SQLITE_DONE)
+            throw SQLite::Exception(db, step);
         return keys;
     });
 }
