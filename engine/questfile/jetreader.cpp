@@ -177,6 +177,22 @@ public:
         m_position += qsizetype(length) * 2;
         return s;
     }
+    /// The next string; when it equals `previous`, a copy of that one, which shares its text.
+    std::optional<QString> string(const std::optional<QString>& previous)
+    {
+        if (previous && m_end - m_position >= 4) {
+            quint32 length;
+            std::memcpy(&length, m_bytes.constData() + m_position, sizeof length);
+            const auto bytes = qsizetype(previous->size()) * 2;
+            if (length == quint32(previous->size()) && m_end - m_position - 4 >= bytes &&
+                std::memcmp(m_bytes.constData() + m_position + 4, previous->constData(),
+                            size_t(bytes)) == 0) {
+                m_position += 4 + bytes;
+                return previous;
+            }
+        }
+        return string();
+    }
     void finish() const
     {
         if (m_position != m_end)
@@ -251,13 +267,17 @@ Table decodeTable(const QByteArray& message, const QString& fileName,
         for (quint32 i = 0; i < columns; ++i)
             table.columns.append(reader.string().value_or(QString()));
         const quint32 rows = reader.number();
+        // A field equal to the one above it shares that one's text: quests repeat "non" and
+        // their choices from room to room.
+        const std::vector<std::optional<QString>> none(columns);
         for (quint32 r = 0; r < rows; ++r) {
             if (r % 4096 == 0 && std::chrono::steady_clock::now() > deadline)
                 throw MessageReader::Bad{};
+            const auto& above = table.rows.empty() ? none : table.rows.back();
             std::vector<std::optional<QString>> row;
             row.reserve(columns);
             for (quint32 i = 0; i < columns; ++i)
-                row.push_back(reader.string());
+                row.push_back(reader.string(above[i]));
             table.rows.push_back(std::move(row));
         }
         reader.finish();

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 
 namespace virn::jetextract {
 
@@ -189,12 +190,15 @@ public:
     CodePageText(const CodePageText&) = delete;
     CodePageText& operator=(const CodePageText&) = delete;
 
-    Text decode(Bytes bytes)
+    // The text goes into `out`, whose memory serves field after field.
+    void decode(Bytes bytes, Text& out)
     {
-        if (m_convert == iconv_t(-1))
-            return Text(bytes.begin(), bytes.end());
+        if (m_convert == iconv_t(-1)) {
+            out.assign(bytes.begin(), bytes.end());
+            return;
+        }
         iconv(m_convert, nullptr, nullptr, nullptr, nullptr);
-        Text out(bytes.size() * 2 + 2, u'\0');
+        out.assign(bytes.size() * 2 + 2, u'\0');
         char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
         size_t inLeft = bytes.size();
         char* to = reinterpret_cast<char*>(out.data());
@@ -213,7 +217,6 @@ public:
             --inLeft;
         }
         out.resize((out.size() * sizeof(char16_t) - toLeft) / sizeof(char16_t));
-        return out;
     }
 
 private:
@@ -223,9 +226,10 @@ private:
 // Jet 4 text is UCS-2, or after the marker FF FE the compressed form: one byte a character,
 // with each 00 byte switching to two bytes a character and back. Our own for the reason of
 // CodePageText, and because libmdb takes the UTF-16 text through UTF-8 to give it back.
-Text ucs2Text(Bytes bytes)
+// The text goes into `text`, whose memory serves field after field.
+void ucs2Text(Bytes bytes, Text& text)
 {
-    Text text;
+    text.clear();
     if (bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe) {
         text.reserve(bytes.size());
         bool compressed = true;
@@ -243,12 +247,11 @@ Text ucs2Text(Bytes bytes)
                 break;
             }
         }
-        return text;
+        return;
     }
     text.resize(bytes.size() / 2);
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = char16_t(u16(&bytes[i * 2]));
-    return text;
 }
 
 // Numbers as the shortest text that reads back the same, in the C locale whatever the
@@ -488,8 +491,12 @@ public:
         std::uint32_t rows = 0;
         scan(table, [&](const std::vector<Field>& row) {
             m_budget.take(jetmessage::kRowCost);
-            for (const size_t i : chosen)
-                message.string(value(table.columns[i], row[i]));
+            for (const size_t i : chosen) {
+                if (valueInto(table.columns[i], row[i], m_text))
+                    message.string(m_text);
+                else
+                    message.number(jetmessage::kNullString);
+            }
             ++rows;
         });
         message.fill(rowCount, rows);
@@ -704,7 +711,9 @@ private:
     // 1 in Jet 3) and the fixed columns, then the variable ones; it ends with the offsets of the
     // variable columns (last first), their count, and the null mask (bit set: not null).
     // Columns added after the row was written lie beyond its count and are null.
-    std::vector<Field> crackRow(const Definition& table, Bytes row, std::uint64_t number) const
+    // The fields go into `fields`, whose memory serves row after row.
+    void crackRow(const Definition& table, Bytes row, std::uint64_t number,
+                  std::vector<Field>& fields)
     {
         const auto bad = [&] { damaged(onPage(u"неверная запись", number)); };
         const size_t countSize = m_jet4 ? 2 : 1;
@@ -717,7 +726,8 @@ private:
         const Bytes mask = row.subspan(row.size() - maskSize);
         const size_t trailer = row.size() - maskSize; // where the null mask starts
         size_t dataEnd = trailer;
-        std::vector<size_t> offsets;
+        std::vector<size_t>& offsets = m_offsets;
+        offsets.clear();
         if (table.hasVarColumns) {
             if (m_jet4) {
                 if (trailer < countSize + 2)
@@ -755,7 +765,7 @@ private:
         if (varColumns > rowColumns)
             bad();
 
-        std::vector<Field> fields(table.columns.size());
+        fields.assign(table.columns.size(), Field{});
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const Column& column = table.columns[i];
             Field& field = fields[i];
@@ -780,11 +790,11 @@ private:
                 bad();
             field.bytes = row.subspan(start, end - start);
         }
-        return fields;
     }
 
     template <typename OnRow> void scan(const Definition& table, OnRow&& onRow)
     {
+        std::vector<Field> fields;
         for (const std::uint64_t number : dataPages(table)) {
             const Bytes data = page(number);
             if (data[0] != kDataPage || u32(&data[4]) != table.page())
@@ -792,7 +802,8 @@ private:
             for (const RowSlot& slot : rowSlots(data, number)) {
                 if (slot.flags & kDeletedRow)
                     continue;
-                onRow(crackRow(table, rowBytes(table, data, slot, number), number));
+                crackRow(table, rowBytes(table, data, slot, number), number, fields);
+                onRow(std::as_const(fields));
             }
         }
     }
@@ -825,15 +836,17 @@ private:
     // A memo or OLE value. Its 12-byte header holds the length (low 30 bits) and where the
     // data is (top bits): 0x80 right after the header, 0x40 in one long value row, 0x00 in a
     // chain of rows, each starting with the pointer to the next.
-    std::vector<std::uint8_t> longValue(Bytes header)
+    // The value lies in a buffer that the next long value reuses.
+    Bytes longValue(Bytes header)
     {
-        const Text bad = Text(u"неверное длинное значение");
+        const char16_t* const bad = u"неверное длинное значение";
         if (header.size() < kLongValueHeader)
             damaged(bad);
         const std::uint32_t raw = u32(header.data());
         const size_t length = raw & 0x3fffffff;
         m_budget.take(2 * length);
-        std::vector<std::uint8_t> value;
+        std::vector<std::uint8_t>& value = m_longValue;
+        value.clear();
         switch (raw >> 30) {
         case 2:
             if (length > header.size() - kLongValueHeader)
@@ -868,64 +881,89 @@ private:
         return value;
     }
 
-    Text text(Bytes bytes)
+    void text(Bytes bytes, Text& out)
     {
-        if (m_jet4)
-            return ucs2Text(bytes);
+        if (m_jet4) {
+            ucs2Text(bytes, out);
+            return;
+        }
         if (!m_codePageText)
             m_codePageText = std::make_unique<CodePageText>(m_codePage);
-        return m_codePageText->decode(bytes);
+        m_codePageText->decode(bytes, out);
     }
 
     std::optional<Text> value(const Column& column, const Field& field)
     {
-        m_budget.take(jetmessage::kFieldCost);
-        if (column.type == MDB_BOOL)
-            return field.present ? Text(u"1") : Text(u"0");
-        if (!field.present)
+        Text text;
+        if (!valueInto(column, field, text))
             return std::nullopt;
+        return text;
+    }
+
+    // The field's value as text, into `out`; false for a null.
+    bool valueInto(const Column& column, const Field& field, Text& out)
+    {
+        m_budget.take(jetmessage::kFieldCost);
+        if (column.type == MDB_BOOL) {
+            out = field.present ? u"1" : u"0";
+            return true;
+        }
+        if (!field.present)
+            return false;
         const Bytes b = field.bytes;
         m_budget.take(2 * b.size());
         if (b.size() < typeSize(column.type))
             damaged(u"неверное значение поля «" + column.name + u"»");
         switch (column.type) {
         case MDB_BYTE:
-            return decimal(b[0]);
+            out = decimal(b[0]);
+            return true;
         case MDB_INT:
-            return latin1(std::to_string(std::int16_t(u16(b.data()))));
+            out = latin1(std::to_string(std::int16_t(u16(b.data()))));
+            return true;
         case MDB_LONGINT:
         case MDB_COMPLEX:
-            return latin1(std::to_string(std::int32_t(u32(b.data()))));
+            out = latin1(std::to_string(std::int32_t(u32(b.data()))));
+            return true;
         case MDB_MONEY:
-            return currency(std::int64_t(u64(b.data())));
+            out = currency(std::int64_t(u64(b.data())));
+            return true;
         case MDB_FLOAT: {
             float f;
             std::memcpy(&f, b.data(), sizeof f);
-            return shortest(f);
+            out = shortest(f);
+            return true;
         }
         case MDB_DOUBLE:
         case MDB_DATETIME: {
             double d;
             std::memcpy(&d, b.data(), sizeof d);
-            return column.type == MDB_DOUBLE ? shortest(d) : dateTime(d);
+            out = column.type == MDB_DOUBLE ? shortest(d) : dateTime(d);
+            return true;
         }
         case MDB_REPID:
-            return guid(b);
+            out = guid(b);
+            return true;
         case MDB_NUMERIC: {
             // A sign byte, then four little-endian 32-bit words, the most significant first.
             unsigned __int128 magnitude = 0;
             for (size_t i = 0; i < 4; ++i)
                 magnitude = magnitude << 32 | u32(&b[1 + 4 * i]);
-            return scaledDecimal(b[0] & 0x80, magnitude, std::clamp(column.scale, 0, 28));
+            out = scaledDecimal(b[0] & 0x80, magnitude, std::clamp(column.scale, 0, 28));
+            return true;
         }
         case MDB_TEXT:
-            return text(b);
+            text(b, out);
+            return true;
         case MDB_MEMO:
-            return text(longValue(b));
+            text(longValue(b), out);
+            return true;
         case MDB_OLE:
-            return hex(longValue(b));
+            out = hex(longValue(b));
+            return true;
         default:
-            return hex(b);
+            out = hex(b);
+            return true;
         }
     }
 
@@ -940,6 +978,9 @@ private:
     std::unique_ptr<CodePageText> m_codePageText;
     Bytes m_movedPage;
     Bytes m_longValuePage;
+    std::vector<std::uint8_t> m_longValue;
+    std::vector<size_t> m_offsets;
+    Text m_text; ///< the field being written, its memory kept from field to field
     std::map<std::uint64_t, Page> m_decodedPages;
 };
 
