@@ -152,7 +152,7 @@ public:
 
     explicit MessageReader(const QByteArray& bytes) : m_bytes(bytes)
     {
-        if (bytes.size() < qsizetype(2 * jetmessage::kMarkerSize) ||
+        if (bytes.size() < 2 * qsizetype(jetmessage::kMarkerSize) ||
             !bytes.startsWith(jetmessage::kStart) || !bytes.endsWith(jetmessage::kEnd))
             throw Bad{};
         m_position = qsizetype(jetmessage::kMarkerSize);
