@@ -107,24 +107,17 @@ void BM_RunScript(benchmark::State& state)
 
 BENCHMARK(BM_Open)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteReadAllIds)->Arg(10)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoToRoom)
-    ->Args({10, 2})
-    ->Args({10, 10})
-    ->Args({1000, 2})
-    ->Args({1000, 1000})
-    ->Args({32767, 2})
-    ->Args({32767, 32767})
-    ->Unit(benchmark::kMicrosecond);
+// Quests of 10, 1,000 and 32,767 rooms, each reached at its second and at its last room.
+void roomsAndRoom(benchmark::internal::Benchmark* benchmark)
+{
+    for (const int rooms : {10, 1000, 32767})
+        benchmark->Args({rooms, 2})->Args({rooms, rooms});
+}
+
+BENCHMARK(BM_GoToRoom)->Apply(roomsAndRoom)->Unit(benchmark::kMicrosecond);
 // Reaching a room reads its row in one query, afresh at every display: the goal is within 5 x
 // the plain read of the same row.
-BENCHMARK(BM_PlainSqliteReadRoom)
-    ->Args({10, 2})
-    ->Args({10, 10})
-    ->Args({1000, 2})
-    ->Args({1000, 1000})
-    ->Args({32767, 2})
-    ->Args({32767, 32767})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSqliteReadRoom)->Apply(roomsAndRoom)->Unit(benchmark::kMicrosecond);
 // 32,767 statements is the largest script before the statement count overflows. Linear time
 // makes it about 33 x the time of 1,000; the goal is within 40 x.
 BENCHMARK(BM_RunScript)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
