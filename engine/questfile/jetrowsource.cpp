@@ -55,21 +55,28 @@ NullableText JetRowSource::field(qint64 key, const QString& name)
 std::vector<NullableText> JetRowSource::row(qint64 key, const QStringList& names)
 {
     const auto& row = rowOf(key);
-    std::vector<NullableText> values;
-    values.reserve(static_cast<size_t>(names.size()));
-    for (const qsizetype index : indexesOf(names))
-        values.push_back(index < static_cast<qsizetype>(row.size()) ? row[size_t(index)]
-                                                                    : std::nullopt);
-    return values;
+    return valuesOf(row, indexesOf(names));
 }
 
 std::vector<KeyedRow> JetRowSource::allRows(const QStringList& names)
 {
+    const std::vector<qsizetype> indexes = indexesOf(names);
     std::vector<KeyedRow> rows;
     rows.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i)
-        rows.push_back({static_cast<qint64>(i) + 1, row(static_cast<qint64>(i) + 1, names)});
+        rows.push_back({static_cast<qint64>(i) + 1, valuesOf(m_rows[i], indexes)});
     return rows;
+}
+
+std::vector<NullableText> JetRowSource::valuesOf(const std::vector<NullableText>& row,
+                                                 const std::vector<qsizetype>& indexes)
+{
+    std::vector<NullableText> values;
+    values.reserve(indexes.size());
+    for (const qsizetype index : indexes)
+        values.push_back(index < static_cast<qsizetype>(row.size()) ? row[size_t(index)]
+                                                                    : std::nullopt);
+    return values;
 }
 
 } // namespace virn

@@ -25,6 +25,9 @@ public:
 private:
     const std::vector<NullableText>& rowOf(qint64 key) const;
     std::vector<qsizetype> indexesOf(const QStringList& names) const;
+    /// The values of `row` at `indexes`; a column beyond the row is null.
+    static std::vector<NullableText> valuesOf(const std::vector<NullableText>& row,
+                                              const std::vector<qsizetype>& indexes);
 
     QStringList m_columns;
     QHash<QString, qsizetype> m_indexes; ///< lower-cased name to index
