@@ -31,6 +31,18 @@ constexpr rlim_t kCpuSeconds = 30;
 // Memory beyond the table's own bound: the program, libmdb and the pages it copies.
 constexpr rlim_t kMemoryBase = rlim_t(256) << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 void limit(int resource, rlim_t value)
 {
     rlimit current{};
@@ -86,7 +98,10 @@ std::string read(const char* path, const char* table, const std::vector<std::str
         return errorMessage(jetmessage::kUnrecognizedFormat);
     }
     const auto size = size_t(status.st_size);
-    limit(RLIMIT_DATA, kMemoryBase + rlim_t(jetmessage::memoryLimit(size)) * 2);
+    // AddressSanitizer maps its shadow memory as data, terabytes of it: a sanitized build of
+    // this program must run without the memory limit (its time limit still holds).
+    if (!kAddressSanitizer)
+        limit(RLIMIT_DATA, kMemoryBase + rlim_t(jetmessage::memoryLimit(size)) * 2);
     // MAP_POPULATE: every page is read, so map them all at once.
     void* image = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
