@@ -8,15 +8,9 @@ namespace virn {
 JetRowSource::JetRowSource(const QString& path, const QString& tableName)
 {
     jetfile::Table table = jetfile::readTable(path, tableName);
-    m_columns = std::move(table.columns);
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        m_indexes.insert(m_columns.at(i).toLower(), i);
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        m_indexes.insert(table.columns.at(i).toLower(), i);
     m_rows = std::move(table.rows);
-}
-
-const QStringList& JetRowSource::columns() const
-{
-    return m_columns;
 }
 
 std::vector<qint64> JetRowSource::rowKeys()

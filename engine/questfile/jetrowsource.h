@@ -16,7 +16,6 @@ class JetRowSource : public RowSource
 public:
     JetRowSource(const QString& path, const QString& tableName);
 
-    const QStringList& columns() const override;
     std::vector<qint64> rowKeys() override;
     NullableText field(qint64 key, const QString& name) override;
     std::vector<NullableText> row(qint64 key, const QStringList& names) override;
@@ -29,7 +28,6 @@ private:
     static std::vector<NullableText> valuesOf(const std::vector<NullableText>& row,
                                               const std::vector<qsizetype>& indexes);
 
-    QStringList m_columns;
     QHash<QString, qsizetype> m_indexes; ///< lower-cased name to index
     std::vector<std::vector<NullableText>> m_rows;
 };

@@ -58,9 +58,4 @@ std::unique_ptr<RowSource> QuestFile::rows(const QString& table, sqlitefile::Acc
     return std::make_unique<JetRowSource>(m_path, table);
 }
 
-std::unique_ptr<RowSource> openRows(const QString& connectionText, const QString& table)
-{
-    return QuestFile::open(connectionText).rows(table);
-}
-
 } // namespace virn

@@ -54,7 +54,4 @@ private:
     questtable::FileFormat m_format;
 };
 
-/// The rows of `table` in the quest file that `connectionText` names.
-std::unique_ptr<RowSource> openRows(const QString& connectionText, const QString& table);
-
 } // namespace virn

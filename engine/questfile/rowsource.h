@@ -26,8 +26,6 @@ public:
     RowSource(const RowSource&) = delete;
     RowSource& operator=(const RowSource&) = delete;
 
-    /// The table's columns, spelled as the table defines them.
-    virtual const QStringList& columns() const = 0;
     /// The keys of every row as the table holds them now, in room order.
     virtual std::vector<qint64> rowKeys() = 0;
     /// The named field of the row with `key`, read now.

@@ -56,7 +56,6 @@ struct SqliteRowSource::Impl
     SQLite::Database db;
     QString fileName;
     QString table;
-    QStringList columns;
     QHash<QString, QString> byLowerName; ///< lower-cased name to the name the table defines
     QHash<QString, std::shared_ptr<SQLite::Statement>> reads; ///< by their column lists
 
@@ -122,19 +121,13 @@ SqliteRowSource::SqliteRowSource(const QString& path, const QString& tableName,
         if (!table)
             throw err::tableNotFound(tableName);
         m_impl->table = *table;
-        m_impl->columns = sqlitefile::columns(m_impl->db, *table);
         m_impl->byLowerName.clear();
-        for (const QString& column : m_impl->columns)
+        for (const QString& column : sqlitefile::columns(m_impl->db, *table))
             m_impl->byLowerName.insert(column.toLower(), column);
     });
 }
 
 SqliteRowSource::~SqliteRowSource() = default;
-
-const QStringList& SqliteRowSource::columns() const
-{
-    return m_impl->columns;
-}
 
 std::vector<qint64> SqliteRowSource::rowKeys()
 {

@@ -19,7 +19,6 @@ public:
                     sqlitefile::Access access = sqlitefile::Access::Reading);
     ~SqliteRowSource() override;
 
-    const QStringList& columns() const override;
     std::vector<qint64> rowKeys() override;
     NullableText field(qint64 key, const QString& name) override;
     std::vector<NullableText> row(qint64 key, const QStringList& names) override;
