@@ -104,26 +104,28 @@ QByteArray findingsJson(const Quest& quest, const std::vector<Finding>& findings
 
 int runCheck(const QStringList& arguments)
 {
-    const QString command = QStringLiteral("check");
-    QCommandLineParser parser;
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Вид вывода: text (по умолчанию) или json."),
-                                    QStringLiteral("ВИД"), QStringLiteral("text"));
-    if (const auto stop = parseCommandLine(
-            parser, {format}, arguments, command,
-            QStringLiteral("Проверяет квест так, как его выполнит игрок: сценарии, поля, "
-                           "связи комнат. Статус 0 — ошибок нет, 1 — найдены ошибки.")))
-        return *stop;
-    const QString kind = parser.value(format);
-    if (kind != u"text" && kind != u"json")
-        return usageError(
-            command, QStringLiteral("вид вывода «%1» неизвестен: нужен text или json").arg(kind));
-    const auto quest = openQuest(questPath(parser));
+    CommandLine line(QStringLiteral("check"), QStringLiteral("[--format=text|json] [ФАЙЛ]"),
+                     QStringLiteral("Проверяет квест так, как его выполнит игрок: сценарии, поля, "
+                                    "связи комнат.\n%1\nСтатус 0 — ошибок нет, 1 — найдены "
+                                    "ошибки.")
+                         .arg(kQuestFileHelp));
+    line.addOption(QCommandLineOption(QStringLiteral("format"),
+                                      QStringLiteral("вид вывода: text (по умолчанию) или json"),
+                                      QStringLiteral("ВИД"), QStringLiteral("text")));
+    if (const auto status = line.parse(arguments))
+        return *status;
+    int status = kExitOk;
+    const auto kind =
+        line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
+                    QStringLiteral("вид вывода"), status);
+    if (!kind)
+        return status;
+    const auto quest = openQuest(line.questFile());
     if (!quest)
         return kExitUsage;
 
     const std::vector<Finding> findings = checkQuest(*quest);
-    if (kind == u"json") {
+    if (*kind == u"json") {
         std::fputs(findingsJson(*quest, findings).constData(), stdout);
     } else {
         for (const Finding& finding : findings)

@@ -1,33 +1,48 @@
 #include "commandline.h"
 
 #include "questtable.h"
-#include "runtimeerror.h"
 
 #include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace virn::authoring {
 
 namespace {
 
-void print(std::FILE* stream, const QString& text)
+void write(std::FILE* stream, const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+QString optionName(const QString& name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 } // namespace
 
 void printOut(const QString& text)
 {
-    print(stdout, text);
+    write(stdout, text + QLatin1Char('\n'));
 }
 
 void printError(const QString& text)
 {
-    print(stderr, text);
+    write(stderr, text + QLatin1Char('\n'));
+}
+
+void writeOut(const QString& text)
+{
+    write(stdout, text);
+}
+
+void writeError(const QString& text)
+{
+    write(stderr, text);
 }
 
 int usageError(const QString& command, const QString& text)
@@ -37,49 +52,99 @@ int usageError(const QString& command, const QString& text)
     return kExitUsage;
 }
 
-std::optional<int> parseCommandLine(QCommandLineParser& parser, QList<QCommandLineOption> options,
-                                    const QStringList& arguments, const QString& command,
-                                    const QString& summary)
+int reportError(const QString& path, const RuntimeError& error)
 {
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Показать эту справку."));
-    options << help;
-    parser.addOptions(options);
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (!unknown.isEmpty())
-            return usageError(command,
-                              QStringLiteral("неизвестный параметр «%1%2»")
-                                  .arg(unknown.first().size() == 1 ? "-" : "--", unknown.first()));
-        return usageError(command, QStringLiteral("у параметра не указано значение"));
+    printError(QStringLiteral("virnquest: %1: Ошибка выполнения '%2': %3")
+                   .arg(path)
+                   .arg(error.number())
+                   .arg(error.description()));
+    return kExitUsage;
+}
+
+CommandLine::CommandLine(QString command, QString synopsis, QString description, int maxFiles)
+    : m_command(std::move(command)), m_synopsis(std::move(synopsis)),
+      m_description(std::move(description)), m_maxFiles(maxFiles)
+{
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                 QStringLiteral("показать эту справку")));
+}
+
+void CommandLine::addOption(const QCommandLineOption& option)
+{
+    m_options.append(option);
+    m_parser.addOption(option);
+}
+
+QString CommandLine::helpText() const
+{
+    QString text = QStringLiteral("Использование: virnquest %1 %2\n\n%3\n\nПараметры:\n")
+                       .arg(m_command, m_synopsis, m_description);
+    for (const QCommandLineOption& option : m_options) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << optionName(name);
+        QString left = names.join(QStringLiteral(", "));
+        if (!option.valueName().isEmpty())
+            left += QLatin1Char('=') + option.valueName();
+        text += QStringLiteral("  %1  %2\n").arg(left.leftJustified(22), option.description());
     }
-    if (parser.isSet(help)) {
-        QString text = QStringLiteral("Использование: virnquest %1 [параметры] [ФАЙЛ]\n%2\n\n"
-                                      "ФАЙЛ — квест в формате SQLite или Access (Jet 3, Jet 4); "
-                                      "по умолчанию data.mdb в рабочей папке.\n\nПараметры:\n")
-                           .arg(command, summary);
-        for (const QCommandLineOption& option : options) {
-            QStringList names;
-            for (const QString& name : option.names())
-                names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-            QString left = names.join(QStringLiteral(", "));
-            if (!option.valueName().isEmpty())
-                left += QLatin1Char('=') + option.valueName();
-            text += QStringLiteral("  %1  %2\n").arg(left, -24).arg(option.description());
-        }
-        std::fputs(text.toLocal8Bit().constData(), stdout);
+    return text;
+}
+
+std::optional<int> CommandLine::parse(const QStringList& arguments)
+{
+    if (!m_parser.parse(arguments)) {
+        const QStringList unknown = m_parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return usageError(
+                m_command,
+                QStringLiteral("неизвестный параметр «%1»").arg(optionName(unknown.first())));
+        return usageError(m_command, QStringLiteral("у параметра не указано значение"));
+    }
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        writeOut(helpText());
         return kExitOk;
     }
-    if (parser.positionalArguments().size() > 1)
-        return usageError(command, QStringLiteral("указано больше одного файла"));
+    const QStringList names = files();
+    if (names.size() > m_maxFiles)
+        return usageError(m_command,
+                          (m_maxFiles == 1 ? QStringLiteral("указано больше одного файла: «%1»")
+                                           : QStringLiteral("лишний аргумент «%1»"))
+                              .arg(names.at(m_maxFiles)));
     return std::nullopt;
 }
 
-QString questPath(const QCommandLineParser& parser)
+QString CommandLine::questFile() const
 {
-    const QStringList files = parser.positionalArguments();
-    return files.isEmpty() ? questtable::kFileName : files.first();
+    const QStringList names = files();
+    return names.isEmpty() ? questtable::kFileName : names.first();
+}
+
+std::optional<qint64> CommandLine::positiveNumber(const QString& name, qint64 fallback,
+                                                  int& status) const
+{
+    if (!m_parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const qint64 number = m_parser.value(name).toLongLong(&ok);
+    if (ok && number > 0)
+        return number;
+    status = usageError(m_command, QStringLiteral("значение --%1 должно быть целым числом больше "
+                                                  "нуля, а не «%2»")
+                                       .arg(name, m_parser.value(name)));
+    return std::nullopt;
+}
+
+std::optional<QString> CommandLine::choice(const QString& name, const QStringList& allowed,
+                                           const QString& what, int& status) const
+{
+    const QString value = m_parser.value(name);
+    if (allowed.contains(value))
+        return value;
+    status = usageError(m_command, QStringLiteral("%1 «%2» неизвестен: нужен %3")
+                                       .arg(what, value, allowed.join(QStringLiteral(" или "))));
+    return std::nullopt;
 }
 
 std::optional<Quest> openQuest(const QString& path)
@@ -99,10 +164,7 @@ std::optional<Quest> openQuest(const QString& path)
     try {
         return readQuest(path);
     } catch (const RuntimeError& error) {
-        printError(QStringLiteral("virnquest: %1: Ошибка выполнения '%2': %3")
-                       .arg(path)
-                       .arg(error.number())
-                       .arg(error.description()));
+        reportError(path, error);
         return std::nullopt;
     }
 }

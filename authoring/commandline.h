@@ -1,8 +1,12 @@
 #pragma once
 
 #include "rooms.h"
+#include "runtimeerror.h"
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -14,25 +18,64 @@ constexpr int kExitOk = 0;
 constexpr int kExitFindings = 1;
 constexpr int kExitUsage = 2;
 
-/// Prints a line to the standard output or error, in the locale's encoding.
+/// The help's line on the FILE argument of the commands that read a quest.
+inline const QString kQuestFileHelp =
+    QStringLiteral("ФАЙЛ — квест в формате SQLite или Access (Jet 3, Jet 4); по умолчанию "
+                   "data.mdb в рабочей папке.");
+
+/// Prints a line to the standard output or error.
 void printOut(const QString& text);
 void printError(const QString& text);
-
-/// Parses the arguments of `command` with `parser`, which gets `options` and a help option.
-/// Returns the exit status when the command must stop here: 0 after its help, 2 after a usage
-/// error told in Russian.
-std::optional<int> parseCommandLine(QCommandLineParser& parser, QList<QCommandLineOption> options,
-                                    const QStringList& arguments, const QString& command,
-                                    const QString& summary);
-
-/// The FILE argument, data.mdb in the working directory by default.
-QString questPath(const QCommandLineParser& parser);
-
-/// Reads the quest; on failure prints the player's report of the run-time error and gives
-/// nothing, and the command exits with status 2.
-std::optional<Quest> openQuest(const QString& path);
+/// Writes text as it is, without adding a line break, and flushes it.
+void writeOut(const QString& text);
+void writeError(const QString& text);
 
 /// A usage error told in Russian, with the hint to --help; returns 2.
 int usageError(const QString& command, const QString& text);
+/// Reports a run-time error met on the file `path` as the player does, with its number and
+/// description; returns 2, the status of a file that cannot be read.
+int reportError(const QString& path, const RuntimeError& error);
+
+/// The command line of one command: its options, a help option, and at most `maxFiles`
+/// positional file names.
+class CommandLine
+{
+public:
+    /// `synopsis` follows "virnquest <command>" in the help; `description` is its text.
+    CommandLine(QString command, QString synopsis, QString description, int maxFiles = 1);
+
+    void addOption(const QCommandLineOption& option);
+    /// Parses `arguments` (the program's name first). Returns nothing when the command goes on,
+    /// otherwise its exit status: 0 after the help was shown, 2 after a usage error.
+    std::optional<int> parse(const QStringList& arguments);
+
+    bool isSet(const QString& name) const { return m_parser.isSet(name); }
+    QString value(const QString& name) const { return m_parser.value(name); }
+    QStringList files() const { return m_parser.positionalArguments(); }
+    /// The first file named, or data.mdb in the working directory.
+    QString questFile() const;
+    /// A whole number above zero given as option `name`, or `fallback` when it is not given;
+    /// nothing after a bad value, which it reports, setting `status`.
+    std::optional<qint64> positiveNumber(const QString& name, qint64 fallback, int& status) const;
+    /// The value of option `name` when it is one of `allowed`; nothing after any other, which
+    /// it reports as "<what> «value» неизвестен", setting `status`.
+    std::optional<QString> choice(const QString& name, const QStringList& allowed,
+                                  const QString& what, int& status) const;
+
+    const QString& command() const { return m_command; }
+    QString helpText() const;
+
+private:
+    QString m_command;
+    QString m_synopsis;
+    QString m_description;
+    int m_maxFiles;
+    QList<QCommandLineOption> m_options;
+    QCommandLineParser m_parser;
+};
+
+/// Reads the quest; on failure reports the run-time error as the player would and gives
+/// nothing, and the command exits with status 2.
+std::optional<Quest> openQuest(const QString& path);
 
 } // namespace virn::authoring

@@ -1,8 +1,8 @@
 // virnquest convert: an Access quest to our format, by the editor's own conversion.
 #include "convertcommand.h"
 
+#include "commandline.h"
 #include "commands.h"
-#include "commandsupport.h"
 #include "jetfile.h"
 #include "newname.h"
 #include "questtable.h"
@@ -52,7 +52,7 @@ QString convertQuest(const QString& source, const QString& output, bool overwrit
     }
     ::unlink(QFile::encodeName(kept).constData());
     if (const int error =
-            renameInto(QFile::encodeName(copy), QFile::encodeName(output), overwrite)) {
+            newname::moveName(QFile::encodeName(copy), QFile::encodeName(output), overwrite)) {
         QFile::remove(copy);
         throw err::writeFailed(outputName, newname::ioReason(error));
     }
@@ -72,8 +72,8 @@ int runConvert(const QStringList& arguments)
                                       QStringLiteral("ФАЙЛ")));
     line.addOption(
         QCommandLineOption(kForce, QStringLiteral("заменить файл -o, если он уже есть")));
-    if (const int status = line.parse(arguments); status >= 0)
-        return status;
+    if (const auto status = line.parse(arguments))
+        return *status;
     const QString source = line.questFile();
     try {
         const QString kept = convertQuest(source, line.value(kOutput), line.isSet(kForce));
@@ -84,7 +84,7 @@ int runConvert(const QStringList& arguments)
             writeOut(QStringLiteral("«%1» переведён в наш формат и записан в «%2».\n")
                          .arg(source, line.value(kOutput)));
     } catch (const RuntimeError& e) {
-        return reportError(e);
+        return reportError(source, e);
     }
     return kExitOk;
 }

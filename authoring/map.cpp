@@ -207,28 +207,28 @@ QByteArray mapSvg(const Quest& quest, const RoomGraph& graph, const std::vector<
 
 int runMap(const QStringList& arguments)
 {
-    const QString command = QStringLiteral("map");
-    QCommandLineParser parser;
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Вид: svg (по умолчанию) или dot."),
-                                    QStringLiteral("ВИД"), QStringLiteral("svg"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Записать карту в ФАЙЛ, а не в стандартный "
-                                                   "вывод."),
-                                    QStringLiteral("ФАЙЛ"));
-    if (const auto stop =
-            parseCommandLine(parser, {format, output}, arguments, command,
-                             QStringLiteral("Рисует карту квеста: комнаты и переходы между ними.")))
-        return *stop;
-    const QString kind = parser.value(format);
-    if (kind != u"svg" && kind != u"dot")
-        return usageError(command,
-                          QStringLiteral("вид карты «%1» неизвестен: нужен svg или dot").arg(kind));
-    const QString path = questPath(parser);
-    const QString target = parser.value(output);
+    CommandLine line(QStringLiteral("map"), QStringLiteral("[--format=svg|dot] [-o ФАЙЛ] [ФАЙЛ]"),
+                     QStringLiteral("Рисует карту квеста: комнаты и переходы между ними.\n%1")
+                         .arg(kQuestFileHelp));
+    line.addOption(QCommandLineOption(QStringLiteral("format"),
+                                      QStringLiteral("вид: svg (по умолчанию) или dot"),
+                                      QStringLiteral("ВИД"), QStringLiteral("svg")));
+    line.addOption(QCommandLineOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("записать карту в ФАЙЛ, а не в стандартный вывод"), QStringLiteral("ФАЙЛ")));
+    if (const auto status = line.parse(arguments))
+        return *status;
+    int status = kExitOk;
+    const auto kind =
+        line.choice(QStringLiteral("format"), {QStringLiteral("svg"), QStringLiteral("dot")},
+                    QStringLiteral("вид карты"), status);
+    if (!kind)
+        return status;
+    const QString path = line.questFile();
+    const QString target = line.value(QStringLiteral("output"));
     if (!target.isEmpty() &&
         QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-        return usageError(command, QStringLiteral("карта не может заменить файл квеста"));
+        return usageError(line.command(), QStringLiteral("карта не может заменить файл квеста"));
     const auto quest = openQuest(path);
     if (!quest)
         return kExitUsage;
@@ -236,8 +236,8 @@ int runMap(const QStringList& arguments)
     const RoomGraph graph = buildGraph(*quest);
     QByteArray data;
     try {
-        data = kind == u"dot" ? mapDot(*quest, graph, graph.findings)
-                              : mapSvg(*quest, graph, graph.findings);
+        data = *kind == u"dot" ? mapDot(*quest, graph, graph.findings)
+                               : mapSvg(*quest, graph, graph.findings);
     } catch (const std::runtime_error&) {
         printError(QStringLiteral("virnquest map: Graphviz не смог нарисовать карту"));
         return kExitUsage;

@@ -1,7 +1,7 @@
 #include "playtest.h"
 
+#include "commandline.h"
 #include "commands.h"
-#include "commandsupport.h"
 #include "game.h"
 #include "numbertext.h"
 #include "questtable.h"
@@ -743,8 +743,8 @@ int runPlaytest(const QStringList& arguments)
     line.addOption(QCommandLineOption(QStringLiteral("format"),
                                       QStringLiteral("вид отчёта: text или json"),
                                       QStringLiteral("ВИД"), QStringLiteral("text")));
-    if (const int status = line.parse(arguments); status >= 0)
-        return status;
+    if (const auto status = line.parse(arguments))
+        return *status;
     int status = kExitOk;
     playtest::Options options;
     const auto games = line.positiveNumber(QStringLiteral("games"), options.games, status);
@@ -761,13 +761,14 @@ int runPlaytest(const QStringList& arguments)
         if (!ok)
             return usageError(line.command(),
                               QStringLiteral("зерно должно быть целым числом от 0, а "
-                                             "не «%1».")
+                                             "не «%1»")
                                   .arg(line.value(QStringLiteral("seed"))));
     }
-    const QString format = line.value(QStringLiteral("format"));
-    if (format != QLatin1String("text") && format != QLatin1String("json"))
-        return usageError(line.command(),
-                          QStringLiteral("вид отчёта — text или json, а не «%1».").arg(format));
+    const auto format =
+        line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
+                    QStringLiteral("вид отчёта"), status);
+    if (!format)
+        return status;
 
     const bool bar = ::isatty(STDERR_FILENO) == 1;
     qint64 shown = -1;
@@ -778,7 +779,7 @@ int runPlaytest(const QStringList& arguments)
         shown = percent;
         const int width = 30;
         const auto filled = static_cast<int>(percent * width / 100);
-        printErr(
+        writeError(
             QStringLiteral("\r[%1%2] %3% (%4 из %5)")
                 .arg(QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')))
                 .arg(percent)
@@ -790,13 +791,13 @@ int runPlaytest(const QStringList& arguments)
         report = playtest::play(line.questFile(), options, progress);
     } catch (const RuntimeError& e) {
         if (bar)
-            printErr(QStringLiteral("\n"));
-        return reportError(e);
+            writeError(QStringLiteral("\n"));
+        return reportError(line.questFile(), e);
     }
     if (bar && shown >= 0)
-        printErr(QStringLiteral("\r%1\r").arg(QString(60, QLatin1Char(' '))));
-    writeOut(format == QLatin1String("json") ? QString::fromUtf8(playtest::formatJson(report))
-                                             : playtest::formatText(report));
+        writeError(QStringLiteral("\r%1\r").arg(QString(60, QLatin1Char(' '))));
+    writeOut(*format == QLatin1String("json") ? QString::fromUtf8(playtest::formatJson(report))
+                                              : playtest::formatText(report));
     return report.fatals.empty() ? kExitOk : kExitFindings;
 }
 

@@ -367,18 +367,17 @@ QString roomList(const Quest& quest)
 
 int runRooms(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    if (const auto stop = parseCommandLine(
-            parser, {}, arguments, QStringLiteral("rooms"),
-            QStringLiteral("Выводит комнаты квеста по порядку с номерами, которыми их называют "
-                           "сценарии: ID, название, показанные выборы и куда они ведут, секретное "
-                           "действие, концовки.")))
-        return *stop;
-    const auto quest = openQuest(questPath(parser));
+    CommandLine line(QStringLiteral("rooms"), QStringLiteral("[ФАЙЛ]"),
+                     QStringLiteral("Выводит комнаты квеста по порядку с номерами, которыми их "
+                                    "называют сценарии: ID,\nназвание, показанные выборы и куда "
+                                    "они ведут, секретное действие, концовки.\n%1")
+                         .arg(kQuestFileHelp));
+    if (const auto status = line.parse(arguments))
+        return *status;
+    const auto quest = openQuest(line.questFile());
     if (!quest)
         return kExitUsage;
-    const QString text = roomList(*quest);
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    writeOut(roomList(*quest));
     return kExitOk;
 }
 

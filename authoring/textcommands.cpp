@@ -1,6 +1,6 @@
 // virnquest export and import: a quest file to its text form and back.
+#include "commandline.h"
 #include "commands.h"
-#include "commandsupport.h"
 #include "textform.h"
 
 #include <QFile>
@@ -41,16 +41,16 @@ int runExport(const QStringList& arguments)
     line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
                                       QStringLiteral("записать текст в этот файл"),
                                       QStringLiteral("ТЕКСТ")));
-    if (const int status = line.parse(arguments); status >= 0)
-        return status;
+    if (const auto status = line.parse(arguments))
+        return *status;
 
     QByteArray text;
     try {
         text = textform::toText(textform::readQuestFile(line.questFile()));
     } catch (const RuntimeError& e) {
-        return reportError(e);
+        return reportError(line.questFile(), e);
     } catch (const textform::TextError& e) {
-        printErr(QStringLiteral("virnquest export: %1\n").arg(e.message()));
+        printError(QStringLiteral("virnquest export: %1").arg(e.message()));
         return kExitUsage;
     }
     const QString output = line.value(kOutput);
@@ -60,8 +60,8 @@ int runExport(const QStringList& arguments)
     }
     QSaveFile file(output);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        printErr(QStringLiteral("virnquest export: не удается записать «%1»: %2\n")
-                     .arg(output, ioText(file)));
+        printError(QStringLiteral("virnquest export: не удается записать «%1»: %2")
+                       .arg(output, ioText(file)));
         return kExitUsage;
     }
     return kExitOk;
@@ -79,19 +79,19 @@ int runImport(const QStringList& arguments)
                                       QStringLiteral("ФАЙЛ")));
     line.addOption(
         QCommandLineOption(kForce, QStringLiteral("заменить файл квеста, если он уже есть")));
-    if (const int status = line.parse(arguments); status >= 0)
-        return status;
+    if (const auto status = line.parse(arguments))
+        return *status;
     if (line.files().isEmpty())
-        return usageError(line.command(), QStringLiteral("не указан файл с текстом квеста."));
+        return usageError(line.command(), QStringLiteral("не указан файл с текстом квеста"));
 
     const QString source = line.files().first();
     const QString output = line.isSet(kOutput) ? line.value(kOutput) : QStringLiteral("data.mdb");
     const bool force = line.isSet(kForce);
     const QFileInfo target(output);
     if (!force && (target.exists() || target.isSymLink())) {
-        printErr(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
-                                "укажите --force.\n")
-                     .arg(output));
+        printError(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
+                                  "укажите --force")
+                       .arg(output));
         return kExitUsage;
     }
 
@@ -107,8 +107,8 @@ int runImport(const QStringList& arguments)
     if (opened)
         text = file.readAll();
     if (!opened || file.error() != QFileDevice::NoError) {
-        printErr(QStringLiteral("virnquest import: не удается прочитать «%1»: %2\n")
-                     .arg(source, ioText(file)));
+        printError(QStringLiteral("virnquest import: не удается прочитать «%1»: %2")
+                       .arg(source, ioText(file)));
         return kExitUsage;
     }
 
@@ -118,13 +118,13 @@ int runImport(const QStringList& arguments)
     } catch (const textform::TextError& e) {
         const QString where =
             e.line() > 0 ? QStringLiteral("%1, строка %2").arg(source).arg(e.line()) : source;
-        printErr(QStringLiteral("virnquest import: %1: %2.\n").arg(where, e.message()));
+        printError(QStringLiteral("virnquest import: %1: %2").arg(where, e.message()));
         return kExitUsage;
     }
     try {
         textform::writeQuestFile(quest, output, force);
     } catch (const RuntimeError& e) {
-        return reportError(e);
+        return reportError(output, e);
     }
     return kExitOk;
 }

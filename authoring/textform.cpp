@@ -1,6 +1,5 @@
 #include "textform.h"
 
-#include "commandsupport.h"
 #include "newname.h"
 
 #include "questfile.h"
@@ -530,7 +529,7 @@ void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
     if (overwrite && ::stat(QFile::encodeName(path).constData(), &status) == 0)
         ::fchmod(fd, status.st_mode & 07777);
     ::close(fd);
-    if (const int error = authoring::renameInto(temporaryName, QFile::encodeName(path), overwrite))
+    if (const int error = newname::moveName(temporaryName, QFile::encodeName(path), overwrite))
         throw err::writeFailed(name, newname::ioReason(error));
     cleanup.keep = true;
     const int folder =

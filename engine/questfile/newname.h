@@ -18,4 +18,8 @@ QString ioReason(int error);
 /// left nothing at `to`.
 int addName(const QByteArray& from, const QByteArray& to, mode_t mode);
 
+/// Renames `from` to `to`. Without `replace` it fails with EEXIST when anything has the name
+/// `to`, even when another program makes it in the meantime. Returns 0, or the errno value.
+int moveName(const QByteArray& from, const QByteArray& to, bool replace);
+
 } // namespace virn::newname
