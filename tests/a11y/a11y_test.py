@@ -55,10 +55,18 @@ def wait_for(what, check, seconds=20):
     raise RuntimeError("timed out waiting for " + what)
 
 
+server_log = tempfile.TemporaryFile()
+
+
+def server_answers():
+    return subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 def start_x_server():
     read_end, write_end = os.pipe()
     start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+           "tcp"], pass_fds=[write_end], stdout=server_log, stderr=server_log)
     os.close(write_end)
     number = b""
     while not number.endswith(b"\n"):
@@ -68,6 +76,7 @@ def start_x_server():
         number += chunk
     os.close(read_end)
     os.environ["DISPLAY"] = ":" + number.decode().strip()
+    wait_for("the X server to answer", server_answers)
 
 
 def start_accessibility_bus():
@@ -93,9 +102,24 @@ def application(name):
 def start_program(path, folder, app_name):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
-    start([path], cwd=folder, env=env)
-    app = wait_for(app_name + " in the accessibility tree", lambda: application(app_name))
-    return app, wait_for(app_name + "'s window", lambda: showing_frame(app))
+    # A program that could not reach the X server ends at once: it is started once more after
+    # the server has answered again, so that a stumble of the server does not count as ours.
+    for attempt in (1, 2):
+        process = start([path], cwd=folder, env=env)
+
+        def appeared():
+            if process.poll() is not None:
+                return "ended"
+            return application(app_name)
+
+        app = wait_for(app_name + " in the accessibility tree", appeared)
+        if app != "ended":
+            return app, wait_for(app_name + "'s window", lambda: showing_frame(app))
+        started.remove(process)
+        print("%s ended with status %d before its window was shown (attempt %d)"
+              % (app_name, process.returncode, attempt), flush=True)
+        wait_for("the X server to answer", server_answers)
+    raise RuntimeError(app_name + " could not be started")
 
 
 def showing_frame(app):
@@ -262,6 +286,9 @@ def main():
     finally:
         signal.alarm(0)
         stop_all()
+    if failures:
+        server_log.seek(0)
+        print("The X server said:\n" + server_log.read().decode(errors="replace"), flush=True)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
