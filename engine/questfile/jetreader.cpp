@@ -70,6 +70,9 @@ std::optional<QByteArray> runReader(const QString& program, const QList<QByteArr
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
+    // A pipe as large as the system allows lets the reader write its answer and end without
+    // waiting for this side to empty the pipe piece by piece; the answer comes in large reads.
+    const int pipeSize = ::fcntl(fds[1], F_SETPIPE_SZ, int(std::min<qsizetype>(maxBytes, 1 << 20)));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -102,7 +105,7 @@ std::optional<QByteArray> runReader(const QString& program, const QList<QByteArr
     QByteArray answer;
     answer.reserve(std::min<qsizetype>(maxBytes, qsizetype(1) << 24));
     bool complete = false;
-    char buffer[65536];
+    const qsizetype chunk = std::max(pipeSize, 65536);
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -114,16 +117,20 @@ std::optional<QByteArray> runReader(const QString& program, const QList<QByteArr
             continue;
         if (ready < 0)
             break;
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const qsizetype had = answer.size();
+        // One byte more than the answer may hold shows an answer that is too long.
+        const qsizetype room = std::min(chunk, maxBytes + 1 - had);
+        answer.resize(had + room);
+        const ssize_t n = ::read(fds[0], answer.data() + had, size_t(room));
+        answer.resize(had + std::max<ssize_t>(n, 0));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0) {
             complete = n == 0;
             break;
         }
-        if (answer.size() + n > maxBytes)
+        if (answer.size() > maxBytes)
             break;
-        answer.append(buffer, n);
     }
     ::close(fds[0]);
     if (!complete)
