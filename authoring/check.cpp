@@ -114,12 +114,11 @@ int runCheck(const QStringList& arguments)
                                       QStringLiteral("ВИД"), QStringLiteral("text")));
     if (const auto status = line.parse(arguments))
         return *status;
-    int status = kExitOk;
     const auto kind =
         line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
-                    QStringLiteral("вид вывода"), status);
+                    QStringLiteral("вид вывода"));
     if (!kind)
-        return status;
+        return kExitUsage;
     const auto quest = openQuest(line.questFile());
     if (!quest)
         return kExitUsage;

@@ -121,8 +121,7 @@ QString CommandLine::questFile() const
     return names.isEmpty() ? questtable::kFileName : names.first();
 }
 
-std::optional<qint64> CommandLine::positiveNumber(const QString& name, qint64 fallback,
-                                                  int& status) const
+std::optional<qint64> CommandLine::positiveNumber(const QString& name, qint64 fallback) const
 {
     if (!m_parser.isSet(name))
         return fallback;
@@ -130,20 +129,20 @@ std::optional<qint64> CommandLine::positiveNumber(const QString& name, qint64 fa
     const qint64 number = m_parser.value(name).toLongLong(&ok);
     if (ok && number > 0)
         return number;
-    status = usageError(m_command, QStringLiteral("значение --%1 должно быть целым числом больше "
-                                                  "нуля, а не «%2»")
-                                       .arg(name, m_parser.value(name)));
+    usageError(m_command, QStringLiteral("значение --%1 должно быть целым числом больше "
+                                         "нуля, а не «%2»")
+                              .arg(name, m_parser.value(name)));
     return std::nullopt;
 }
 
 std::optional<QString> CommandLine::choice(const QString& name, const QStringList& allowed,
-                                           const QString& what, int& status) const
+                                           const QString& what) const
 {
     const QString value = m_parser.value(name);
     if (allowed.contains(value))
         return value;
-    status = usageError(m_command, QStringLiteral("%1 «%2» неизвестен: нужен %3")
-                                       .arg(what, value, allowed.join(QStringLiteral(" или "))));
+    usageError(m_command, QStringLiteral("%1 «%2» неизвестен: нужен %3")
+                              .arg(what, value, allowed.join(QStringLiteral(" или "))));
     return std::nullopt;
 }
 

@@ -55,12 +55,12 @@ public:
     /// The first file named, or data.mdb in the working directory.
     QString questFile() const;
     /// A whole number above zero given as option `name`, or `fallback` when it is not given;
-    /// nothing after a bad value, which it reports, setting `status`.
-    std::optional<qint64> positiveNumber(const QString& name, qint64 fallback, int& status) const;
+    /// nothing after a bad value, which it reports as a usage error (the command exits with 2).
+    std::optional<qint64> positiveNumber(const QString& name, qint64 fallback) const;
     /// The value of option `name` when it is one of `allowed`; nothing after any other, which
-    /// it reports as "<what> «value» неизвестен", setting `status`.
+    /// it reports as the usage error "<what> «value» неизвестен" (the command exits with 2).
     std::optional<QString> choice(const QString& name, const QStringList& allowed,
-                                  const QString& what, int& status) const;
+                                  const QString& what) const;
 
     const QString& command() const { return m_command; }
     QString helpText() const;

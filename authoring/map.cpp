@@ -218,12 +218,11 @@ int runMap(const QStringList& arguments)
         QStringLiteral("записать карту в ФАЙЛ, а не в стандартный вывод"), QStringLiteral("ФАЙЛ")));
     if (const auto status = line.parse(arguments))
         return *status;
-    int status = kExitOk;
     const auto kind =
         line.choice(QStringLiteral("format"), {QStringLiteral("svg"), QStringLiteral("dot")},
-                    QStringLiteral("вид карты"), status);
+                    QStringLiteral("вид карты"));
     if (!kind)
-        return status;
+        return kExitUsage;
     const QString path = line.questFile();
     const QString target = line.value(QStringLiteral("output"));
     if (!target.isEmpty() &&

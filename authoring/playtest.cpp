@@ -745,14 +745,13 @@ int runPlaytest(const QStringList& arguments)
                                       QStringLiteral("ВИД"), QStringLiteral("text")));
     if (const auto status = line.parse(arguments))
         return *status;
-    int status = kExitOk;
     playtest::Options options;
-    const auto games = line.positiveNumber(QStringLiteral("games"), options.games, status);
+    const auto games = line.positiveNumber(QStringLiteral("games"), options.games);
     if (!games)
-        return status;
-    const auto steps = line.positiveNumber(QStringLiteral("steps"), options.steps, status);
+        return kExitUsage;
+    const auto steps = line.positiveNumber(QStringLiteral("steps"), options.steps);
     if (!steps)
-        return status;
+        return kExitUsage;
     options.games = *games;
     options.steps = *steps;
     if (line.isSet(QStringLiteral("seed"))) {
@@ -766,9 +765,9 @@ int runPlaytest(const QStringList& arguments)
     }
     const auto format =
         line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
-                    QStringLiteral("вид отчёта"), status);
+                    QStringLiteral("вид отчёта"));
     if (!format)
-        return status;
+        return kExitUsage;
 
     const bool bar = ::isatty(STDERR_FILENO) == 1;
     qint64 shown = -1;
