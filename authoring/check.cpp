@@ -119,11 +119,15 @@ int runCheck(const QStringList& arguments)
                     QStringLiteral("вид вывода"));
     if (!kind)
         return kExitUsage;
-    const auto quest = openQuest(line.questFile());
+    // The rooms are checked as they are read.
+    std::optional<GraphBuilder> builder;
+    const auto quest =
+        openQuest(line.questFile(), {[&](int roomCount) { builder.emplace(roomCount); },
+                                     [&](const Room& room) { builder->add(room); }});
     if (!quest)
         return kExitUsage;
 
-    const std::vector<Finding> findings = checkQuest(*quest);
+    const std::vector<Finding> findings = builder->finish(*quest).findings;
     if (*kind == u"json") {
         std::fputs(findingsJson(*quest, findings).constData(), stdout);
     } else {

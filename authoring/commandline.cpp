@@ -146,7 +146,7 @@ std::optional<QString> CommandLine::choice(const QString& name, const QStringLis
     return std::nullopt;
 }
 
-std::optional<Quest> openQuest(const QString& path)
+std::optional<Quest> openQuest(const QString& path, const RoomSink& sink)
 {
     // The file name goes into a connection text, whose parts a semicolon separates.
     if (path.contains(QLatin1Char(';'))) {
@@ -161,7 +161,7 @@ std::optional<Quest> openQuest(const QString& path)
         return std::nullopt;
     }
     try {
-        return readQuest(path);
+        return readQuest(path, sink);
     } catch (const RuntimeError& error) {
         reportError(path, error);
         return std::nullopt;

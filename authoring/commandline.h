@@ -76,6 +76,7 @@ private:
 
 /// Reads the quest; on failure reports the run-time error as the player would and gives
 /// nothing, and the command exits with status 2.
-std::optional<Quest> openQuest(const QString& path);
+/// With `sink`, tells it of the rooms as they are read (readQuest).
+std::optional<Quest> openQuest(const QString& path, const RoomSink& sink = RoomSink());
 
 } // namespace virn::authoring

@@ -39,19 +39,24 @@ QString roomsInQuest(int count)
     return QStringLiteral("%1 %2").arg(count).arg(word);
 }
 
+// The parts of the statements of a walk over many scripts, one pair per depth of "rand": they
+// keep their memory from one statement to the next.
+using StatementBuffers = std::deque<StatementParts>;
+
 // The statements of one script run over a set of cursor states, as RunScript takes them: the
 // stops of a script (empty statement, unrecognised command, failed statement) do not depend on
 // where the cursor stands, so one pass serves every state.
 class ScriptRun
 {
 public:
-    ScriptRun(int roomCount, std::vector<Finding>& findings)
-        : m_roomCount(roomCount), m_findings(findings)
+    ScriptRun(int roomCount, std::vector<Finding>& findings, StatementBuffers& buffers)
+        : m_roomCount(roomCount), m_findings(findings), m_buffers(buffers)
     {}
 
     // Returns the states after the script; none when the player ends with a run-time error.
+    // `depth` counts the "rand" statements around the script.
     std::vector<Outcome> run(const QString& script, std::vector<Outcome> states, Way moveWay,
-                             int outerStatement, const QString& context);
+                             int outerStatement, const QString& context, size_t depth = 0);
 
     bool runsNothing = false;
 
@@ -66,6 +71,7 @@ private:
 
     int m_roomCount;
     std::vector<Finding>& m_findings;
+    StatementBuffers& m_buffers;
 };
 
 // Whether statement `from` or a later one, up to `count`, has a command; `start` is where the
@@ -105,8 +111,12 @@ void unique(std::vector<Outcome>& states)
 }
 
 std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> states, Way moveWay,
-                                    int outerStatement, const QString& context)
+                                    int outerStatement, const QString& context, size_t depth)
 {
+    // The parts of this depth's statements; a deque keeps the outer depths' parts in place.
+    if (m_buffers.size() <= depth)
+        m_buffers.resize(depth + 1);
+    StatementParts& parts = m_buffers[depth];
     const bool nested = outerStatement > 0;
     qint16 separators = 0;
     try {
@@ -127,7 +137,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         const int number = nested ? outerStatement : i + 1;
         if (i > 0)
             start = nextStatementStart(script, start);
-        const StatementParts parts = statementAt(script, start);
+        statementAt(script, start, parts);
         if (parts[0].isEmpty()) {
             if (i == 0 && !nested)
                 runsNothing = true;
@@ -139,11 +149,14 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             }
             return states;
         }
-        const QString command = trimSpaces(parts[0]);
-        const QString argument = trimSpaces(parts[1]);
+        const QStringView command = trimSpaces(QStringView(parts[0]));
+        const QStringView argument = trimSpaces(QStringView(parts[1]));
         // The statement as findings quote it, made only for a finding.
         const auto statementText = [&command, &argument] {
-            return argument.isEmpty() ? command : command + u' ' + argument;
+            QString text = command.toString();
+            if (!argument.isEmpty())
+                text += u' ' + argument.toString();
+            return text;
         };
         bool stops = false;
         QString stopReason;
@@ -161,7 +174,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                     number, statementText(),
                     context + quoted(statementText()) + QStringLiteral(": ") +
                         (range ? QStringLiteral("номер комнаты вне диапазона от -32768 до 32767")
-                               : quoted(argument) + QStringLiteral(" — не номер комнаты")) +
+                               : quoted(argument.toString()) +
+                                     QStringLiteral(" — не номер комнаты")) +
                         QStringLiteral("; игрок покажет сообщение ") +
                         quoted(statementErrorMessage(error.description())) +
                         QStringLiteral(" и остановит сценарий"));
@@ -209,7 +223,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 add(error.number() == err::kOverflow ? QStringLiteral("V005")
                                                      : QStringLiteral("V004"),
                     Severity::Error, number, statementText(),
-                    context + quoted(statementText()) + QStringLiteral(": ") + quoted(argument) +
+                    context + quoted(statementText()) + QStringLiteral(": ") +
+                        quoted(argument.toString()) +
                         QStringLiteral(" не читается как число 16 бит; игрок покажет сообщение ") +
                         quoted(statementErrorMessage(error.description())) +
                         QStringLiteral(" и остановит сценарий"));
@@ -257,7 +272,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         case Command::RandomBranch: {
             Alternatives alternatives;
             try {
-                alternatives = SplitAlternatives(argument);
+                alternatives = SplitAlternatives(argument.toString());
             } catch (const RuntimeError& error) {
                 add(QStringLiteral("V008"), Severity::Error, number, statementText(),
                     context + quoted(statementText()) +
@@ -273,11 +288,13 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             }
             std::vector<Outcome> first = run(alternatives[0], states, Way::FirstAlternative, number,
                                              context + QStringLiteral("в первом варианте ") +
-                                                 quoted(statementText()) + QStringLiteral(": "));
+                                                 quoted(statementText()) + QStringLiteral(": "),
+                                             depth + 1);
             std::vector<Outcome> second =
                 run(alternatives[1], states, Way::SecondAlternative, number,
                     context + QStringLiteral("во втором варианте ") + quoted(statementText()) +
-                        QStringLiteral(": "));
+                        QStringLiteral(": "),
+                    depth + 1);
             // After the second alternative the room under the cursor is shown again, which
             // fails before the first room and is caught by nobody.
             const auto beforeFirst = std::remove_if(second.begin(), second.end(), [](auto& s) {
@@ -298,12 +315,12 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         }
         case Command::Unrecognised:
             add(QStringLiteral("V007"), Severity::Error, number, statementText(),
-                context + quoted(command) +
+                context + quoted(command.toString()) +
                     QStringLiteral(" — неизвестная команда; игрок покажет сообщение ") +
-                    quoted(unrecognisedCommandMessage(command)) +
+                    quoted(unrecognisedCommandMessage(command.toString())) +
                     QStringLiteral(" и остановит сценарий"));
             stops = true;
-            stopReason = quoted(command);
+            stopReason = quoted(command.toString());
             break;
         }
         if (stops) {
@@ -379,9 +396,19 @@ void checkFields(const Room& room, std::vector<Finding>& findings)
                                        QStringLiteral("поле thing") + nullRead));
 }
 
+ScriptReport analyse(const QString& script, int roomCount, StatementBuffers& buffers)
+{
+    ScriptReport report;
+    ScriptRun run(roomCount, report.findings, buffers);
+    report.outcomes = run.run(script, {Outcome{}}, Way::Direct, 0, {});
+    report.runsNothing = run.runsNothing;
+    unique(report.outcomes);
+    return report;
+}
+
 // Checks the script of one action that can run and adds its findings at the room.
 ScriptReport checkScript(const Room& room, int source, bool offered, int roomCount,
-                         std::vector<Finding>& findings)
+                         StatementBuffers& buffers, std::vector<Finding>& findings)
 {
     const QString field = scriptField(source);
     const NullableText& script =
@@ -400,7 +427,7 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     }
     if (!offered)
         return {};
-    ScriptReport report = analyseScript(*script, roomCount);
+    ScriptReport report = analyse(*script, roomCount, buffers);
     for (Finding& finding : report.findings) {
         finding.room = room.number;
         finding.field = field;
@@ -440,8 +467,9 @@ public:
                 m_lowered[slot] = QString();
                 continue;
             }
-            if (m_source[slot].isSharedWith(*text) && m_source[slot].size() == text->size() &&
-                !m_source[slot].isNull())
+            // The same characters: a shared copy, or a text that refers to the same place.
+            if (!m_source[slot].isNull() && m_source[slot].constData() == text->constData() &&
+                m_source[slot].size() == text->size())
                 continue;
             m_source[slot] = *text;
             m_lowered[slot] = text->toLower();
@@ -481,12 +509,8 @@ std::array<bool, 5> runnableActions(const Room& room, const LoweredActions& lowe
 
 ScriptReport analyseScript(const QString& script, int roomCount)
 {
-    ScriptReport report;
-    ScriptRun run(roomCount, report.findings);
-    report.outcomes = run.run(script, {Outcome{}}, Way::Direct, 0, {});
-    report.runsNothing = run.runsNothing;
-    unique(report.outcomes);
-    return report;
+    StatementBuffers buffers;
+    return analyse(script, roomCount, buffers);
 }
 
 std::array<bool, 5> runnableActions(const Room& room)
@@ -495,17 +519,106 @@ std::array<bool, 5> runnableActions(const Room& room)
     return runnableActions(room, lowering.of(room));
 }
 
-RoomGraph buildGraph(const Quest& quest)
+struct GraphBuilder::State
 {
+    int count = 0;
     RoomGraph graph;
-    const int count = quest.roomCount();
-    const auto size = static_cast<size_t>(count);
+    std::vector<bool> endsHere; // some action of the room ends the game
+    ActionLowering lowering;
+    StatementBuffers buffers;
+};
+
+GraphBuilder::GraphBuilder(int roomCount) : m_state(std::make_unique<State>())
+{
+    const auto size = static_cast<size_t>(std::max(roomCount, 0));
+    m_state->count = roomCount;
+    RoomGraph& graph = m_state->graph;
     graph.exitStart.assign(size + 1, 0);
     // Two ways on from a room, as most rooms have; more make the array grow.
     graph.allExits.reserve(2 * size);
     graph.reachable.assign(size, false);
     graph.ending.assign(size, false);
     graph.reachesEnding.assign(size, false);
+    m_state->endsHere.assign(size, false);
+}
+
+GraphBuilder::GraphBuilder(GraphBuilder&&) noexcept = default;
+GraphBuilder& GraphBuilder::operator=(GraphBuilder&&) noexcept = default;
+GraphBuilder::~GraphBuilder() = default;
+
+void GraphBuilder::add(const Room& room)
+{
+    State& state = *m_state;
+    RoomGraph& graph = state.graph;
+    checkFields(room, graph.findings);
+    const LoweredActions& lowered = state.lowering.of(room);
+    const std::array<bool, 5> runs = runnableActions(room, lowered);
+    for (int source = 1; source <= 4; ++source) {
+        const QString& caption = room.captions[static_cast<size_t>(source - 1)].value_or(QString());
+        if (!runs[static_cast<size_t>(source)]) {
+            if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
+                const int earlier = earlierChoiceLike(room, lowered, source, size_t(source - 1));
+                graph.findings.push_back(roomFinding(
+                    room, QStringLiteral("V013"), Severity::Warning,
+                    QStringLiteral("q%1").arg(source), caption,
+                    quoted(caption) +
+                        QStringLiteral(" совпадает с надписью выбора %1 без учёта регистра; "
+                                       "«Идти» выполнит сценарий d%1, а d%2 не выполнится "
+                                       "никогда")
+                            .arg(earlier)
+                            .arg(source)));
+            }
+            continue;
+        }
+        const bool offered = room.offers(source);
+        // Of the hidden choices only the first "non" runs, when the player types it.
+        if (!offered && caption != questtable::kNoChoice)
+            continue;
+        const ScriptReport report =
+            checkScript(room, source, offered, state.count, state.buffers, graph.findings);
+        for (const Outcome& outcome : report.outcomes) {
+            if (outcome.place != Place::Room)
+                continue;
+            graph.allExits.push_back(
+                {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
+        }
+    }
+    if (room.thing) {
+        if (!runs[0]) {
+            if (*room.thing != questtable::kNoChoice) {
+                graph.findings.push_back(roomFinding(
+                    room, QStringLiteral("V014"), Severity::Warning, QStringLiteral("thing"),
+                    *room.thing,
+                    QStringLiteral("секретное действие ") + quoted(*room.thing) +
+                        QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
+                                       "выбор выигрывает, и dthing не выполнится никогда")));
+            }
+        } else {
+            const ScriptReport report =
+                checkScript(room, 0, true, state.count, state.buffers, graph.findings);
+            for (const Outcome& outcome : report.outcomes) {
+                if (outcome.place != Place::Room)
+                    continue;
+                graph.allExits.push_back(
+                    {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
+            }
+        }
+    }
+    graph.exitStart[size_t(room.number)] = graph.allExits.size();
+    for (const Exit& exit : graph.exitsOf(room.number)) {
+        if (exit.ends) {
+            graph.ending[size_t(exit.to - 1)] = true;
+            state.endsHere[size_t(room.number - 1)] = true;
+        }
+    }
+}
+
+RoomGraph GraphBuilder::finish(const Quest& quest)
+{
+    RoomGraph graph = std::move(m_state->graph);
+    const std::vector<bool> endsHere = std::move(m_state->endsHere);
+    const int count = quest.roomCount();
+    const auto size = static_cast<size_t>(count);
     if (count == 0) {
         graph.findings.push_back(
             {QStringLiteral("V010"),
@@ -518,72 +631,6 @@ RoomGraph buildGraph(const Quest& quest)
                             "«Идти» ничего не сделает, а после «Новая игра» ") +
                  fatalEnd(err::noCurrentRecord())});
         return graph;
-    }
-
-    std::vector<bool> endsHere(size, false); // some action of the room ends the game
-    ActionLowering lowering;
-    for (const Room& room : quest.rooms) {
-        checkFields(room, graph.findings);
-        const LoweredActions& lowered = lowering.of(room);
-        const std::array<bool, 5> runs = runnableActions(room, lowered);
-        for (int source = 1; source <= 4; ++source) {
-            const QString& caption =
-                room.captions[static_cast<size_t>(source - 1)].value_or(QString());
-            if (!runs[static_cast<size_t>(source)]) {
-                if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
-                    const int earlier =
-                        earlierChoiceLike(room, lowered, source, size_t(source - 1));
-                    graph.findings.push_back(roomFinding(
-                        room, QStringLiteral("V013"), Severity::Warning,
-                        QStringLiteral("q%1").arg(source), caption,
-                        quoted(caption) +
-                            QStringLiteral(" совпадает с надписью выбора %1 без учёта регистра; "
-                                           "«Идти» выполнит сценарий d%1, а d%2 не выполнится "
-                                           "никогда")
-                                .arg(earlier)
-                                .arg(source)));
-                }
-                continue;
-            }
-            const bool offered = room.offers(source);
-            // Of the hidden choices only the first "non" runs, when the player types it.
-            if (!offered && caption != questtable::kNoChoice)
-                continue;
-            const ScriptReport report = checkScript(room, source, offered, count, graph.findings);
-            for (const Outcome& outcome : report.outcomes) {
-                if (outcome.place != Place::Room)
-                    continue;
-                graph.allExits.push_back(
-                    {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
-            }
-        }
-        if (room.thing) {
-            if (!runs[0]) {
-                if (*room.thing != questtable::kNoChoice) {
-                    graph.findings.push_back(roomFinding(
-                        room, QStringLiteral("V014"), Severity::Warning, QStringLiteral("thing"),
-                        *room.thing,
-                        QStringLiteral("секретное действие ") + quoted(*room.thing) +
-                            QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
-                                           "выбор выигрывает, и dthing не выполнится никогда")));
-                }
-            } else {
-                const ScriptReport report = checkScript(room, 0, true, count, graph.findings);
-                for (const Outcome& outcome : report.outcomes) {
-                    if (outcome.place != Place::Room)
-                        continue;
-                    graph.allExits.push_back(
-                        {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
-                }
-            }
-        }
-        graph.exitStart[size_t(room.number)] = graph.allExits.size();
-        for (const Exit& exit : graph.exitsOf(room.number)) {
-            if (exit.ends) {
-                graph.ending[size_t(exit.to - 1)] = true;
-                endsHere[size_t(room.number - 1)] = true;
-            }
-        }
     }
 
     // Room 1 and every room that an exit from a reached room leads to.
@@ -645,8 +692,10 @@ RoomGraph buildGraph(const Quest& quest)
     }
     const bool anyEnding =
         std::find(graph.ending.begin(), graph.ending.end(), true) != graph.ending.end();
-    for (const Room& room : quest.rooms) {
-        const auto i = size_t(room.number - 1);
+    // Room by room from the graph alone: a room's own fields are read only for a finding.
+    for (int number = 1; number <= count; ++number) {
+        const auto i = size_t(number - 1);
+        const Room& room = quest.rooms[i];
         if (!graph.reachable[i]) {
             graph.findings.push_back(roomFinding(
                 room, QStringLiteral("V020"), Severity::Warning, {}, room.title(),
@@ -657,9 +706,9 @@ RoomGraph buildGraph(const Quest& quest)
                 roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
                             QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
         }
-        const std::span<const Exit> exits = graph.exitsOf(room.number);
+        const std::span<const Exit> exits = graph.exitsOf(number);
         const bool wayOn = std::any_of(exits.begin(), exits.end(),
-                                       [&](const Exit& exit) { return exit.to != room.number; });
+                                       [&](const Exit& exit) { return exit.to != number; });
         if (!wayOn && !graph.ending[i]) {
             graph.findings.push_back(roomFinding(
                 room, QStringLiteral("V022"), Severity::Warning, {}, room.title(),
@@ -690,6 +739,14 @@ RoomGraph buildGraph(const Quest& quest)
     std::stable_sort(graph.findings.begin(), graph.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.room < b.room; });
     return graph;
+}
+
+RoomGraph buildGraph(const Quest& quest)
+{
+    GraphBuilder builder(quest.roomCount());
+    for (const Room& room : quest.rooms)
+        builder.add(room);
+    return builder.finish(quest);
 }
 
 } // namespace virn::authoring

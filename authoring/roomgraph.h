@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -88,6 +89,26 @@ struct RoomGraph
 /// player's case-insensitive comparison; true at index 0 for the secret action, when no
 /// caption equals it.
 std::array<bool, 5> runnableActions(const Room& room);
+
+/// Builds the room graph room by room, as the rooms are read: what a room's actions do depends
+/// only on the room and on the number of rooms.
+class GraphBuilder
+{
+public:
+    explicit GraphBuilder(int roomCount);
+    GraphBuilder(GraphBuilder&&) noexcept;
+    GraphBuilder& operator=(GraphBuilder&&) noexcept;
+    ~GraphBuilder();
+
+    /// The next room, in room order from room 1.
+    void add(const Room& room);
+    /// The graph of `quest`, all of whose rooms were added; the builder is spent.
+    RoomGraph finish(const Quest& quest);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 RoomGraph buildGraph(const Quest& quest);
 

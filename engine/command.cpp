@@ -1,8 +1,11 @@
 #include "command.h"
 
+#include <algorithm>
+#include <array>
+
 namespace virn {
 
-QString trimSpaces(const QString& text)
+QStringView trimSpaces(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -13,9 +16,34 @@ QString trimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-Command commandOf(const QString& trimmedCommand)
+QString trimSpaces(const QString& text)
 {
-    const QString command = trimmedCommand.toLower();
+    const QStringView trimmed = trimSpaces(QStringView(text));
+    // The whole text shares its characters; only a shorter one is copied.
+    return trimmed.size() == text.size() ? text : trimmed.toString();
+}
+
+Command commandOf(QStringView trimmedCommand)
+{
+    // Every command is four characters or fewer of plain ASCII, whose lower case needs no
+    // table; a longer or other text is lowered as a whole, as the comparison is defined.
+    constexpr qsizetype kLongest = 4;
+    std::array<char16_t, kLongest> ascii{};
+    const bool plain = trimmedCommand.size() <= kLongest &&
+                       std::all_of(trimmedCommand.begin(), trimmedCommand.end(),
+                                   [](QChar ch) { return ch.unicode() < 0x80; });
+    QString lowered;
+    QStringView command;
+    if (plain) {
+        for (qsizetype i = 0; i < trimmedCommand.size(); ++i) {
+            const char16_t ch = trimmedCommand[i].unicode();
+            ascii[size_t(i)] = ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
+        }
+        command = QStringView(ascii.data(), trimmedCommand.size());
+    } else {
+        lowered = trimmedCommand.toString().toLower();
+        command = lowered;
+    }
     if (command == u"%")
         return Command::GoTo;
     if (command == u"msg")

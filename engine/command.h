@@ -18,10 +18,11 @@ enum class Command
 /// The text without its leading and trailing spaces (U+0020 only), as a statement's parts are
 /// trimmed before they are carried out.
 QString trimSpaces(const QString& text);
+QStringView trimSpaces(QStringView text);
 
 /// The command of a trimmed command text, compared after lower-casing with "%", "msg", "rndm",
 /// "rand" and "end", in this order.
-Command commandOf(const QString& trimmedCommand);
+Command commandOf(QStringView trimmedCommand);
 
 /// The message of an unrecognised command, which names the command as written.
 QString unrecognisedCommandMessage(const QString& trimmedCommand);

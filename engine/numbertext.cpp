@@ -4,10 +4,12 @@
 
 namespace virn {
 
-qint16 textToInteger(const QString& text, const QLocale& locale)
+namespace {
+
+// The conversion with the locale given by `localeOf`, called only when the separator is needed:
+// most arguments are plain whole numbers, and the look-up is the dearest step.
+template <typename LocaleOf> qint16 convert(QStringView text, LocaleOf localeOf)
 {
-    // The locale's separator is looked up only when a character other than a digit or "."
-    // asks for it: most arguments are plain whole numbers, and the look-up is the dearest step.
     QString separator;
     bool separatorKnown = false;
     qsizetype i = 0;
@@ -50,10 +52,10 @@ qint16 textToInteger(const QString& text, const QLocale& locale)
             continue;
         }
         if (!inFraction && ch != u'.' && !separatorKnown) {
-            separator = locale.decimalPoint();
+            separator = localeOf().decimalPoint();
             separatorKnown = true;
         }
-        if (!inFraction && (ch == u'.' || QStringView(text).mid(i).startsWith(separator))) {
+        if (!inFraction && (ch == u'.' || text.mid(i).startsWith(separator))) {
             inFraction = true;
             if (ch != u'.')
                 i += separator.size() - 1;
@@ -77,6 +79,18 @@ qint16 textToInteger(const QString& text, const QLocale& locale)
     if (value < -32768 || value > 32767)
         throw err::overflow();
     return static_cast<qint16>(value);
+}
+
+} // namespace
+
+qint16 textToInteger(QStringView text)
+{
+    return convert(text, [] { return QLocale::system(); });
+}
+
+qint16 textToInteger(QStringView text, const QLocale& locale)
+{
+    return convert(text, [&locale]() -> const QLocale& { return locale; });
 }
 
 } // namespace virn

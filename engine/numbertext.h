@@ -11,7 +11,9 @@ namespace virn {
 /// a fraction is rounded to the nearest whole number, a half to the even neighbour.
 /// Raises 13 for anything else, the empty text included, and 6 when the rounded value lies
 /// outside -32768..32767.
-/// Scripts are read in the user's locale; a test names the locale.
-qint16 textToInteger(const QString& text, const QLocale& locale = QLocale::system());
+/// Scripts are read in the user's locale, which is looked up only when a character other than a
+/// digit or "." asks for its separator; a test names the locale.
+qint16 textToInteger(QStringView text);
+qint16 textToInteger(QStringView text, const QLocale& locale);
 
 } // namespace virn

@@ -59,7 +59,7 @@ qint16 CountSeparators(const QString& script)
 
 StatementParts ParseStatement(qint16 n, const QString& script)
 {
-    const auto* text = reinterpret_cast<const char16_t*>(script.utf16());
+    const auto* text = reinterpret_cast<const char16_t*>(script.constData());
     const qsizetype size = script.size();
     qsizetype start = 0;
     if (n < 0)
@@ -72,7 +72,20 @@ StatementParts ParseStatement(qint16 n, const QString& script)
 StatementParts statementAt(const QString& script, qsizetype start)
 {
     StatementParts parts;
-    const auto* text = reinterpret_cast<const char16_t*>(script.utf16());
+    statementAt(script, start, parts);
+    return parts;
+}
+
+void statementAt(const QString& script, qsizetype start, StatementParts& parts)
+{
+    for (QString& part : parts) {
+        // A text of its own keeps its memory; a shared or null one starts afresh.
+        if (part.isDetached())
+            part.resize(0);
+        else
+            part = QString();
+    }
+    const auto* text = reinterpret_cast<const char16_t*>(script.constData());
     const qsizetype size = script.size();
 
     qsizetype i = std::clamp<qsizetype>(start, 0, size);
@@ -91,8 +104,12 @@ StatementParts statementAt(const QString& script, qsizetype start)
             continue;
         }
         if (ch != kQuote) {
-            parts[k].append(QChar(ch));
-            ++i;
+            // A run of plain characters goes in whole: one allocation for a word, not one
+            // growth step per character.
+            const qsizetype begin = i;
+            while (i < size && text[i] != kSemicolon && text[i] != kSpace && text[i] != kQuote)
+                ++i;
+            parts[k].append(QStringView(text + begin, i - begin));
             continue;
         }
         // A quoted text: the character after the opening quote is taken whatever it is,
@@ -108,7 +125,6 @@ StatementParts statementAt(const QString& script, qsizetype start)
             break;
         ++i;
     }
-    return parts;
 }
 
 qsizetype nextStatementStart(const QString& script, qsizetype start)

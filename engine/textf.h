@@ -25,6 +25,9 @@ StatementParts ParseStatement(qint16 n, const QString& script);
 /// The statement that ParseStatement gives for the statement whose start (before its
 /// leading spaces) is the index `start` of the script; `start` may be the script's length.
 StatementParts statementAt(const QString& script, qsizetype start);
+/// The same into `parts`, whose texts keep their memory from one statement to the next: a walk
+/// over many scripts then allocates nothing for most statements.
+void statementAt(const QString& script, qsizetype start, StatementParts& parts);
 
 /// The start of the statement after the one that starts at `start`: the index just behind
 /// the first semicolon from `start` on, quoted or not, or the script's length when there is

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
 #include <QFile>
@@ -92,6 +93,14 @@ struct SqliteRowSource::Impl
         return quoted.join(QLatin1Char(','));
     }
 
+    // The read of the key and the listed columns of every row, in room order: the order of the
+    // keys, as the rooms are numbered.
+    QString inRoomOrder(const QString& list) const
+    {
+        return "SELECT rowid" + (list.isEmpty() ? QString() : "," + list) + " FROM " +
+               sqlitefile::quoted(table) + " ORDER BY rowid";
+    }
+
     // The prepared read of the named fields of one row by its key.
     SQLite::Statement& readOf(const QStringList& names)
     {
@@ -134,9 +143,7 @@ std::vector<qint64> SqliteRowSource::rowKeys()
     return m_impl->run([&] {
         // The library's own calls: a large quest has tens of thousands of keys, and the
         // wrapper's column objects cost more than the reads themselves.
-        const std::string sql =
-            ("SELECT rowid FROM " + sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
-                .toStdString();
+        const std::string sql = m_impl->inRoomOrder({}).toStdString();
         sqlite3* const db = m_impl->db.getHandle();
         sqlite3_stmt* prepared = nullptr;
         const int result = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
@@ -179,11 +186,7 @@ std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
 {
     const QString list = m_impl->columnList(names);
     return m_impl->run([&] {
-        // The order is that of the player's rooms.
-        SQLite::Statement all(m_impl->db,
-                              ("SELECT rowid" + (list.isEmpty() ? "" : "," + list) + " FROM " +
-                               sqlitefile::quoted(m_impl->table) + " ORDER BY rowid")
-                                  .toStdString());
+        SQLite::Statement all(m_impl->db, m_impl->inRoomOrder(list).toStdString());
         const auto count = static_cast<int>(names.size());
         // A value equal to the one above it in its column shares that one's text: quests
         // repeat "non" and their choices a lot, and it saves memory and time for every row.
@@ -209,6 +212,74 @@ std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
             }
         }
         return rows;
+    });
+}
+
+void SqliteRowSource::scanRows(const QStringList& names, const QStringList& presenceOnly,
+                               const std::function<void(qint64 rowCount)>& begin,
+                               const RowVisitor& visit)
+{
+    QStringList columns;
+    for (const QString& name : names) {
+        const QString column = m_impl->columnList({name});
+        columns << (presenceOnly.contains(name, Qt::CaseInsensitive) ? column + " IS NULL"
+                                                                     : column);
+    }
+    const std::string sql = m_impl->inRoomOrder(columns.join(QLatin1Char(','))).toStdString();
+    const std::string countSql =
+        ("SELECT count(*) FROM " + sqlitefile::quoted(m_impl->table)).toStdString();
+    m_impl->run([&] {
+        sqlite3* const db = m_impl->db.getHandle();
+        // The count and the rows in one read: the count is the number of rows that follow.
+        SQLite::Transaction read(m_impl->db);
+        qint64 rows = 0;
+        {
+            SQLite::Statement count(m_impl->db, countSql);
+            if (count.executeStep())
+                rows = count.getColumn(0).getInt64();
+        }
+        begin(rows);
+        sqlite3_stmt* prepared = nullptr;
+        const int result = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> all(prepared, sqlite3_finalize);
+        if (result != SQLITE_OK)
+            throw SQLite::Exception(db, result);
+        const auto count = static_cast<size_t>(names.size());
+        std::vector<bool> presence(count);
+        for (size_t i = 0; i < count; ++i)
+            presence[i] = presenceOnly.contains(names[qsizetype(i)], Qt::CaseInsensitive);
+        std::vector<RawField> fields(count);
+        size_t index = 0;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(all.get())) == SQLITE_ROW) {
+            for (size_t i = 0; i < count; ++i) {
+                // A value's own calls cost less than the column calls, which check the
+                // statement at each. Its value is unprotected, which is sound on a connection
+                // that one thread uses alone.
+                sqlite3_value* const value = sqlite3_column_value(all.get(), int(i) + 1);
+                RawField& field = fields[i];
+                field = RawField();
+                const int type = sqlite3_value_type(value);
+                if (presence[i]) {
+                    field.isNull = sqlite3_value_int(value) != 0;
+                } else if (type == SQLITE_NULL) {
+                    field.isNull = true;
+                } else if (type == SQLITE_INTEGER) {
+                    field.isInteger = true;
+                    field.integer = sqlite3_value_int64(value);
+                } else {
+                    // A text as it is stored; any other value as the library turns it to text.
+                    field.bytes = type == SQLITE_TEXT || type == SQLITE_BLOB
+                                      ? static_cast<const char*>(sqlite3_value_blob(value))
+                                      : reinterpret_cast<const char*>(sqlite3_value_text(value));
+                    field.size = sqlite3_value_bytes(value);
+                }
+            }
+            visit(index++, sqlite3_column_int64(all.get(), 0), fields);
+        }
+        if (step != SQLITE_DONE)
+            throw SQLite::Exception(db, step);
+        read.commit();
     });
 }
 

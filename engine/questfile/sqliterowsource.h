@@ -3,7 +3,11 @@
 #include "rowsource.h"
 #include "sqlitefile.h"
 
+#include <QtGlobal>
+
+#include <functional>
 #include <memory>
+#include <span>
 
 namespace virn {
 
@@ -13,6 +17,19 @@ namespace virn {
 class SqliteRowSource : public RowSource
 {
 public:
+    /// One field of a row as the file holds it, valid only while the row is visited.
+    struct RawField
+    {
+        bool isNull = false;
+        bool isInteger = false; ///< stored as a whole number: `integer`, and no bytes
+        qint64 integer = 0;
+        const char* bytes = nullptr; ///< the value as text, UTF-8; not terminated
+        int size = 0;
+    };
+    /// Gets the index of a row in room order (from 0), its key and its fields.
+    using RowVisitor =
+        std::function<void(size_t index, qint64 key, std::span<const RawField> fields)>;
+
     /// Raises 3343 when the file is no database and the table-not-found error without it.
     /// `access` says how a failure of the database library is reported.
     SqliteRowSource(const QString& path, const QString& tableName,
@@ -23,6 +40,14 @@ public:
     NullableText field(qint64 key, const QString& name) override;
     std::vector<NullableText> row(qint64 key, const QStringList& names) override;
     std::vector<KeyedRow> allRows(const QStringList& names) override;
+
+    /// Every row with the named fields, in room order, read in one pass inside one read and
+    /// handed to `visit` as the file holds them: nothing is copied out for a field that is not
+    /// wanted. A field named in `presenceOnly` is read only as null or not (no bytes). `begin`
+    /// gets the number of rows before the first; when the read has to start again after a
+    /// writer's interrupted write was undone, `begin` is called again and the rows come again.
+    void scanRows(const QStringList& names, const QStringList& presenceOnly,
+                  const std::function<void(qint64 rowCount)>& begin, const RowVisitor& visit);
 
 private:
     struct Impl;

@@ -1,3 +1,4 @@
+#include "command.h"
 #include "qtprinters.h"
 #include "runtimeerror.h"
 #include "scriptgenerator.h"
@@ -181,6 +182,8 @@ QString generatedScript(std::mt19937& random)
 TEST(ParseStatement, AgreesWithTheLiteralRulesOnGeneratedScripts)
 {
     std::mt19937 random(20261216);
+    // One pair of parts reused over every statement of every script, as the check walks them.
+    StatementParts reused;
     for (int round = 0; round < 20000; ++round) {
         const QString script = generatedScript(random);
         const qint16 separators = CountSeparators(script);
@@ -195,6 +198,8 @@ TEST(ParseStatement, AgreesWithTheLiteralRulesOnGeneratedScripts)
                 start = nextStatementStart(script, start);
             ASSERT_EQ(statementAt(script, start), expected)
                 << script.toStdString() << " statement " << n << " from " << start;
+            statementAt(script, start, reused);
+            ASSERT_EQ(reused, expected) << script.toStdString() << " statement " << n;
         }
     }
 }
@@ -207,4 +212,31 @@ TEST(StatementWalk, StartsAndEnds)
     EXPECT_EQ(nextStatementStart("a;b", 3), 3) << "the end stays the end";
     EXPECT_EQ(nextStatementStart("\"a;b\";c", 0), 3) << "quotes do not hide a semicolon";
     EXPECT_EQ(statementAt("a b", 3), (StatementParts{"", ""}));
+}
+
+TEST(CommandOf, ComparesTheLowerCasedCommand)
+{
+    const struct
+    {
+        const char16_t* text;
+        Command command;
+    } cases[] = {
+        {u"%", Command::GoTo},
+        {u"MSG", Command::Message},
+        {u"Rndm", Command::RandomRoom},
+        {u"rAnD", Command::RandomBranch},
+        {u"End", Command::End},
+        {u"", Command::Unrecognised},
+        {u"ends", Command::Unrecognised},
+        {u"msg ", Command::Unrecognised},      // the caller trims first
+        {u"\u0415nd", Command::Unrecognised},  // a Cyrillic capital Ie, not E
+        {u"\u212Aend", Command::Unrecognised}, // the Kelvin sign lowers to k
+        {u"\u0130msg", Command::Unrecognised}, // a long text is lowered as a whole
+        {u"%%", Command::Unrecognised},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(commandOf(text), c.command) << text.toStdString();
+        EXPECT_EQ(commandOf(QStringView(text)), commandOf(text.toLower())) << text.toStdString();
+    }
 }
