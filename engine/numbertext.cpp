@@ -19,6 +19,16 @@ template <typename LocaleOf> qint16 convert(QStringView text, LocaleOf localeOf)
     while (end > i && text.at(end - 1) == u' ')
         --end;
 
+    // Most arguments are a room number alone: up to five digits that are their own value.
+    if (end > i && end - i <= 5) {
+        qint32 plain = 0;
+        qsizetype k = i;
+        for (; k < end && text.at(k) >= u'0' && text.at(k) <= u'9'; ++k)
+            plain = plain * 10 + (text.at(k).unicode() - u'0');
+        if (k == end && plain <= 32767)
+            return static_cast<qint16>(plain);
+    }
+
     bool negative = false;
     if (i < end && (text.at(i) == u'+' || text.at(i) == u'-'))
         negative = text.at(i++) == u'-';

@@ -45,6 +45,16 @@ qsizetype startOfStatement(const char16_t* text, qsizetype size, qint16 n)
     return size;
 }
 
+// Appends `size` characters to a part, in the memory it already has when that is enough.
+void appendTo(QString& part, const char16_t* from, qsizetype size)
+{
+    if (size == 0)
+        return;
+    const qsizetype before = part.size();
+    part.resize(before + size);
+    std::copy_n(from, size, reinterpret_cast<char16_t*>(part.data()) + before);
+}
+
 } // namespace
 
 qint16 CountSeparators(const QString& script)
@@ -79,7 +89,9 @@ StatementParts statementAt(const QString& script, qsizetype start)
 void statementAt(const QString& script, qsizetype start, StatementParts& parts)
 {
     for (QString& part : parts) {
-        // A text of its own keeps its memory; a shared or null one starts afresh.
+        // A text of its own keeps its memory; a shared one starts afresh.
+        if (part.isEmpty())
+            continue;
         if (part.isDetached())
             part.resize(0);
         else
@@ -109,7 +121,7 @@ void statementAt(const QString& script, qsizetype start, StatementParts& parts)
             const qsizetype begin = i;
             while (i < size && text[i] != kSemicolon && text[i] != kSpace && text[i] != kQuote)
                 ++i;
-            parts[k].append(QStringView(text + begin, i - begin));
+            appendTo(parts[k], text + begin, i - begin);
             continue;
         }
         // A quoted text: the character after the opening quote is taken whatever it is,
@@ -120,7 +132,7 @@ void statementAt(const QString& script, qsizetype start, StatementParts& parts)
             ++i;
         while (i < size && text[i] != kQuote)
             ++i;
-        parts[k].append(QStringView(text + begin, i - begin));
+        appendTo(parts[k], text + begin, i - begin);
         if (i >= size)
             break;
         ++i;

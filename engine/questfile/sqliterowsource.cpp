@@ -245,9 +245,9 @@ void SqliteRowSource::scanRows(const QStringList& names, const QStringList& pres
         if (result != SQLITE_OK)
             throw SQLite::Exception(db, result);
         const auto count = static_cast<size_t>(names.size());
-        std::vector<bool> presence(count);
+        std::vector<char> presence(count);
         for (size_t i = 0; i < count; ++i)
-            presence[i] = presenceOnly.contains(names[qsizetype(i)], Qt::CaseInsensitive);
+            presence[i] = char(presenceOnly.contains(names[qsizetype(i)], Qt::CaseInsensitive));
         std::vector<RawField> fields(count);
         size_t index = 0;
         int step = SQLITE_ROW;
@@ -260,7 +260,7 @@ void SqliteRowSource::scanRows(const QStringList& names, const QStringList& pres
                 RawField& field = fields[i];
                 field = RawField();
                 const int type = sqlite3_value_type(value);
-                if (presence[i]) {
+                if (presence[i] != 0) {
                     field.isNull = sqlite3_value_int(value) != 0;
                 } else if (type == SQLITE_NULL) {
                     field.isNull = true;
