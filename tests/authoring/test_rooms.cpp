@@ -163,7 +163,7 @@ TEST(ReadQuest, RoomsToldWhileReadAreTheRoomsOfTheQuest)
     }
 }
 
-TEST(ReadQuest, RoomsOfAFileTheStoreReadsAreToldToo)
+TEST(ReadQuest, NothingIsToldOfAFileThatDoesNotReadAndNoRoomOfAnEmptyTable)
 {
     // No table: the fast read gives up, the store reports the error the player would.
     TempQuestDir dir;
