@@ -85,7 +85,7 @@ struct Quest
     QString fileName; ///< the file's name as the command line gave it
     std::vector<Room, LargeArrayAllocator<Room>> rooms;
     /// The characters of the rooms' texts when they were read from a file in our own format:
-    /// a text taken out of a room lives as long as the quest, or a copy of this pointer.
+    /// a text taken out of a room must not outlive the quest (or a copy of this pointer).
     std::shared_ptr<const TextStore> texts;
 
     int roomCount() const { return static_cast<int>(rooms.size()); }
