@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -184,35 +186,41 @@ std::vector<NullableText> SqliteRowSource::row(qint64 key, const QStringList& na
 
 std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
 {
-    const QString list = m_impl->columnList(names);
-    return m_impl->run([&] {
-        SQLite::Statement all(m_impl->db, m_impl->inRoomOrder(list).toStdString());
-        const auto count = static_cast<int>(names.size());
-        // A value equal to the one above it in its column shares that one's text: quests
-        // repeat "non" and their choices a lot, and it saves memory and time for every row.
-        std::vector<std::string> previousBytes(static_cast<size_t>(count));
-        std::vector<NullableText> previous(static_cast<size_t>(count));
-        std::vector<KeyedRow> rows;
-        while (all.executeStep()) {
+    const auto count = static_cast<size_t>(names.size());
+    // A text equal to the one above it in its column shares that one's characters: quests
+    // repeat "non" and their choices a lot, and it saves memory and time for every row.
+    std::vector<std::string> previousBytes(count);
+    std::vector<NullableText> previous(count);
+    std::vector<KeyedRow> rows;
+    scanRows(
+        names, {},
+        [&](qint64 rowCount) {
+            rows.clear();
+            rows.reserve(static_cast<size_t>(std::max<qint64>(rowCount, 0)));
+            std::fill(previous.begin(), previous.end(), std::nullopt);
+        },
+        [&](size_t, qint64 key, std::span<const RawField> fields) {
             KeyedRow& row = rows.emplace_back();
-            row.key = all.getColumn(0).getInt64();
-            row.values.reserve(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                const SQLite::Column column = all.getColumn(i + 1);
-                const auto* bytes = static_cast<const char*>(column.getBlob());
-                const std::string_view value(bytes ? bytes : "",
-                                             static_cast<size_t>(column.getBytes()));
-                auto& last = previous[static_cast<size_t>(i)];
-                auto& lastBytes = previousBytes[static_cast<size_t>(i)];
-                if (column.isNull() || !last || value != lastBytes) {
-                    last = columnText(column);
-                    lastBytes.assign(value);
+            row.key = key;
+            row.values.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
+                const RawField& field = fields[i];
+                if (field.isNull || field.isInteger) {
+                    row.values.push_back(field.isNull ? NullableText()
+                                                      : QString::number(field.integer));
+                    previous[i].reset();
+                    continue;
                 }
-                row.values.push_back(last);
+                const std::string_view value(field.bytes ? field.bytes : "",
+                                             static_cast<size_t>(field.size));
+                if (!previous[i] || value != previousBytes[i]) {
+                    previous[i] = QString::fromUtf8(field.bytes, field.size);
+                    previousBytes[i].assign(value);
+                }
+                row.values.push_back(previous[i]);
             }
-        }
-        return rows;
-    });
+        });
+    return rows;
 }
 
 void SqliteRowSource::scanRows(const QStringList& names, const QStringList& presenceOnly,
