@@ -190,25 +190,24 @@ bool readSqliteQuest(const QString& path, Quest& quest, const ReadProgress* prog
             if (progress)
                 progress->begin(quest.rooms.data(), rowCount);
         };
-        source.scanRows(
-            names, presenceOnly, begin, [&](size_t, qint64, std::span<const RawField> fields) {
-                // More rooms than counted would move the array.
-                if (progress && quest.rooms.size() == quest.rooms.capacity())
-                    throw ReadStartedAgain();
-                Room& room = quest.rooms.emplace_back();
-                room.number = quest.roomCount();
-                room.id = text(fields[id]);
-                room.capt = text(fields[capt]);
-                room.hist = fields[hist].isNull ? NullableText() : NullableText(QString());
-                for (size_t n = 0; n < 4; ++n) {
-                    room.captions[n] = pooled(fields, q[n]);
-                    room.scripts[n] = text(fields[d[n]]);
-                }
-                room.thing = pooled(fields, thing);
-                room.dthing = pooled(fields, dthing);
-                if (progress && quest.rooms.size() % kRoomsPerReport == 0)
-                    progress->ready(quest.rooms.size());
-            });
+        source.scanRows(names, presenceOnly, begin, [&](qint64, std::span<const RawField> fields) {
+            // More rooms than counted would move the array.
+            if (progress && quest.rooms.size() == quest.rooms.capacity())
+                throw ReadStartedAgain();
+            Room& room = quest.rooms.emplace_back();
+            room.number = quest.roomCount();
+            room.id = text(fields[id]);
+            room.capt = text(fields[capt]);
+            room.hist = fields[hist].isNull ? NullableText() : NullableText(QString());
+            for (size_t n = 0; n < 4; ++n) {
+                room.captions[n] = pooled(fields, q[n]);
+                room.scripts[n] = text(fields[d[n]]);
+            }
+            room.thing = pooled(fields, thing);
+            room.dthing = pooled(fields, dthing);
+            if (progress && quest.rooms.size() % kRoomsPerReport == 0)
+                progress->ready(quest.rooms.size());
+        });
         if (progress)
             progress->ready(quest.rooms.size());
         return true;

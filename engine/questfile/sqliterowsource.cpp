@@ -199,7 +199,7 @@ std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
             rows.reserve(static_cast<size_t>(std::max<qint64>(rowCount, 0)));
             std::fill(previous.begin(), previous.end(), std::nullopt);
         },
-        [&](size_t, qint64 key, std::span<const RawField> fields) {
+        [&](qint64 key, std::span<const RawField> fields) {
             KeyedRow& row = rows.emplace_back();
             row.key = key;
             row.values.reserve(count);
@@ -257,7 +257,6 @@ void SqliteRowSource::scanRows(const QStringList& names, const QStringList& pres
         for (size_t i = 0; i < count; ++i)
             presence[i] = char(presenceOnly.contains(names[qsizetype(i)], Qt::CaseInsensitive));
         std::vector<RawField> fields(count);
-        size_t index = 0;
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(all.get())) == SQLITE_ROW) {
             for (size_t i = 0; i < count; ++i) {
@@ -283,7 +282,7 @@ void SqliteRowSource::scanRows(const QStringList& names, const QStringList& pres
                     field.size = sqlite3_value_bytes(value);
                 }
             }
-            visit(index++, sqlite3_column_int64(all.get(), 0), fields);
+            visit(sqlite3_column_int64(all.get(), 0), fields);
         }
         if (step != SQLITE_DONE)
             throw SQLite::Exception(db, step);

@@ -26,9 +26,8 @@ public:
         const char* bytes = nullptr; ///< the value as text, UTF-8; not terminated
         int size = 0;
     };
-    /// Gets the index of a row in room order (from 0), its key and its fields.
-    using RowVisitor =
-        std::function<void(size_t index, qint64 key, std::span<const RawField> fields)>;
+    /// Gets a row's key and its fields.
+    using RowVisitor = std::function<void(qint64 key, std::span<const RawField> fields)>;
 
     /// Raises 3343 when the file is no database and the table-not-found error without it.
     /// `access` says how a failure of the database library is reported.
