@@ -2,8 +2,8 @@
 // same on the same quest converted to our own format; and the parts of the first: starting the
 // reader program, its reading, the decoding of its message.
 #include "benchquest.h"
+#include "jetextraction.h"
 #include "jetfile.h"
-#include "jetreader.h"
 
 #include <benchmark/benchmark.h>
 

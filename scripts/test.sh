@@ -30,8 +30,8 @@ if [ "${VIRN_TIDY:-1}" != 0 ]; then
     echo "== clang-tidy =="
     # The sources of the plain build, without the files that moc and uic generate.
     run-clang-tidy-14 -quiet -j"$jobs" -p build \
-        -header-filter="^$root/(engine|player|editor|authoring|launcher|tests|bench|fuzz|examples)/" \
-        "^$root/(engine|player|editor|authoring|launcher|tests|bench|fuzz|examples)/.*\.cpp$" > build/clang-tidy.log 2>&1 ||
+        -header-filter="^$root/(runtimeerror|jetread|questfile|engine|windowkit|icons|player|editor|authoring|launcher|tests|bench|fuzz|examples)/" \
+        "^$root/(runtimeerror|jetread|questfile|engine|windowkit|icons|player|editor|authoring|launcher|tests|bench|fuzz|examples)/.*\.cpp$" > build/clang-tidy.log 2>&1 ||
         { grep -E 'warning:|error:' -A3 build/clang-tidy.log || tail -n 40 build/clang-tidy.log; exit 1; }
 fi
 

@@ -1,6 +1,6 @@
 #include "jetextract.h"
+#include "jetextraction.h"
 #include "jetfile.h"
-#include "jetreader.h"
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "tempquest.h"

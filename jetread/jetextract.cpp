@@ -1,7 +1,7 @@
 #include "jetextract.h"
 
-#include "../jetmessage.h"
-#include "../jetsignature.h"
+#include "jetmessage.h"
+#include "jetsignature.h"
 
 // glib first: mdbtools.h includes it inside extern "C", where glib's C++ parts cannot stand.
 #include <glib.h>

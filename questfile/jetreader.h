@@ -2,7 +2,6 @@
 
 #include "jetfile.h"
 #include "jetmessage.h"
-#include "jetread/jetextract.h"
 #include "questtable.h"
 
 #include <QByteArray>
@@ -10,23 +9,13 @@
 #include <chrono>
 #include <cstddef>
 
-// The two halves of readTable(): the reading, which the reader program virn-jetread runs, and
-// the decoding of its message, which the caller runs.
+// The second half of readTable(): the decoding of the message of the reader program
+// virn-jetread, which the caller runs.
 namespace virn::jetfile::detail {
 
 /// The fields readTable() asks the reader for: those of the quest's table when `tableName` is
 /// it, otherwise none (every column).
 std::vector<std::string> fieldsOf(const QString& tableName);
-
-/// Reads table `tableName` from the bytes of a Jet file and returns a message for
-/// decodeTable(), as the reader program does. Defined inline for the tests and the fuzz target,
-/// which link the reader's library; the programs only start the reader program.
-inline QByteArray extractTable(const void* image, std::size_t size, const QString& tableName)
-{
-    const std::string message =
-        jetextract::extractTable(image, size, tableName.toStdString(), fieldsOf(tableName));
-    return QByteArray(message.data(), qsizetype(message.size()));
-}
 
 /// The most memory, in bytes, that reading a Jet file of `imageSize` bytes may cost its caller:
 /// the table, and the message that carries it. A file whose table would cost more is damaged.

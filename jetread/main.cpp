@@ -5,7 +5,7 @@
 // and processor time it sets itself, before it opens the file.
 #include "jetextract.h"
 
-#include "../jetmessage.h"
+#include "jetmessage.h"
 
 #include <cerrno>
 #include <cstdio>
