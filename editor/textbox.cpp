@@ -1,6 +1,7 @@
 #include "textbox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -12,6 +13,28 @@ namespace virn::editor {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+// Keeps a letter typed with Alt out of the box. Alt with a letter is an access key; one that
+// names no button is no typing either. A button's access key never arrives here: its shortcut
+// takes the key first. AltGr, which types the third letter of a key, carries no Alt.
+class AltLettersIgnored : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier) || key->text().isEmpty() ||
+            !key->text().front().isPrint())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
 } // namespace
 
 /// Stops typing at the limit: an edit that would make the text longer than both the limit and
@@ -66,6 +89,7 @@ TextBox::TextBox(Kind kind, QWidget* parent) : QWidget(parent)
         layout->addWidget(m_multi);
     }
     setFocusProxy(editor());
+    editor()->installEventFilter(new AltLettersIgnored(this));
 }
 
 TextBox::~TextBox() = default;

@@ -5,9 +5,11 @@
 #include "playericon.h"
 #include "windowkit.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include <QScopedValueRollback>
 
 #include <limits>
+#include <optional>
 
 namespace virn {
 
@@ -47,6 +50,11 @@ QString titleText(QString shown)
 // An option button that knows whether it is being checked by its own click. A click (mouse,
 // keyboard, arrow keys in the group) checks the button through nextCheckState() and then raises
 // clicked(); anything else that checks it, such as the accessibility "Toggle" action, does not.
+//
+// The arrow keys select the choice they move to, as in a radio group of any desktop. Qt clicks
+// the button it moves to only when the one it leaves is checked, so from an unchecked choice
+// (the focus at the start) the arrows would move the focus frame alone; the click that Qt
+// leaves out is made here. Left and Right move as Up and Down do in this column of choices.
 class ChoiceButton final : public QRadioButton
 {
 public:
@@ -61,7 +69,38 @@ protected:
         QRadioButton::nextCheckState();
     }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const std::optional<Qt::Key> move = columnMove(event->key());
+        if (!move) {
+            QRadioButton::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent asColumn(event->type(), *move, event->modifiers(), event->text(),
+                           event->isAutoRepeat(), event->count());
+        QRadioButton::keyPressEvent(&asColumn);
+        event->setAccepted(asColumn.isAccepted());
+        // Qt moves only among the group's visible and enabled buttons.
+        auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        if (reached && reached != this && reached->group() == group() && !reached->isChecked())
+            reached->click();
+    }
+
 private:
+    static std::optional<Qt::Key> columnMove(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            return Qt::Key_Up;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            return Qt::Key_Down;
+        default:
+            return std::nullopt;
+        }
+    }
+
     bool m_clicking = false;
 };
 
@@ -168,7 +207,6 @@ void frmMain::createControls()
     connect(choices, &QButtonGroup::idClicked, this,
             [this](int n) { ui::guard([this, n] { m_game.PickChoice(n); }); });
     connect(m_goNext, &QPushButton::clicked, this, ui::guarded([this] { m_game.SubmitAction(); }));
-    connect(m_act, &QLineEdit::returnPressed, this, ui::guarded([this] { m_goNext->click(); }));
 }
 
 void frmMain::createMenus()
@@ -196,12 +234,13 @@ void frmMain::createMenus()
             ui::guarded([this] { ui::showModal(new frmAbout(this)); }));
 }
 
-// Names for assistive tools and Enter on Go; no control moves and the tab order stays.
+// Names for assistive tools and Enter on Go from every control of the window; no control moves
+// and the tab order stays.
 void frmMain::addAssistance()
 {
     m_hist->setAccessibleName(QStringLiteral("История"));
     m_act->setAccessibleName(QStringLiteral("Действие"));
-    ui::pressOnEnter(*m_goNext);
+    ui::pressOnEnterWithin(*centralWidget(), *m_goNext);
     // The choices were made from the bottom up; a screen reader lists them as they are seen.
     ui::listInVisualOrder(*choice(1)->parentWidget());
 }

@@ -1,9 +1,12 @@
 // The player: its main window on the quest in the working folder, until that window closes.
 #include "frmmain.h"
+#include "graphicalsession.h"
 #include "windowkit.h"
 
 int main(int argc, char** argv)
 {
+    if (!virn::ui::graphicalSessionAvailable(argc, argv))
+        return 1;
     virn::ui::Application app(argc, argv, QStringLiteral("Virn"));
     virn::frmMain window;
     window.show();

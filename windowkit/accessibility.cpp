@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QPointer>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -74,29 +74,6 @@ QAccessibleInterface* visualOrderFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// Presses its button on Enter or Return, as Space does.
-class EnterPresses : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->isEnabled())
-            return false;
-        button->click();
-        return true;
-    }
-};
-
 } // namespace
 
 void listInVisualOrder(QWidget& container)
@@ -114,9 +91,18 @@ void listInVisualOrder(QWidget& container)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-void pressOnEnter(QAbstractButton& button)
+void pressOnEnterWithin(QWidget& area, QAbstractButton& button)
 {
-    button.installEventFilter(new EnterPresses(&button));
+    // A shortcut comes before the focused control's own handling of the key, so every control
+    // of the area answers alike; a menu or a message box open over it keeps its own Enter.
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(QKeySequence(key), &area);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        enter->setAutoRepeat(false);
+        // click() does nothing on a disabled button, as a mouse click would.
+        QObject::connect(enter, &QShortcut::activated, &button, &QAbstractButton::click);
+    }
 }
 
 } // namespace virn::ui

@@ -99,8 +99,9 @@ template <typename F> auto guarded(F handler)
 /// bottom, instead of the order they were made in; nothing on the screen changes.
 void listInVisualOrder(QWidget& container);
 
-/// Enter and Return on the focused `button` press it, as Space does.
-void pressOnEnter(QAbstractButton& button);
+/// Enter and Return (the main keyboard's and the keypad's) press `button` while the focus is
+/// anywhere inside `area`, as a click does: nothing happens while the button is disabled.
+void pressOnEnterWithin(QWidget& area, QAbstractButton& button);
 
 /// Seams for tests, so that offscreen tests never block on a modal window.
 namespace testing {

@@ -222,6 +222,69 @@ TEST(frmvirn, FocusGoesThroughTheBoxesTopToBottomThenTheButtons)
     EXPECT_EQ(editor.window.focusWidget(), editor.box(0).editor()) << "the first box at opening";
 }
 
+// A letter typed with Alt, as the keyboard sends it: the key, its text and the modifier.
+void typeWithAlt(QWidget* widget, char32_t upper, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(upper), text, Qt::AltModifier);
+}
+
+TEST(frmvirn, ALetterTypedWithAltIsNoTyping)
+{
+    const struct
+    {
+        const char* name;
+        int box;
+        char32_t key;
+        const char* text;
+    } rows[] = {
+        {"a Cyrillic letter in the title box", kCapt, U'Ф', "ф"},
+        {"a Latin letter in an action box", kD1, U'X', "x"},
+        {"a digit in the story box", kHist, U'7', "7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempQuestDir dir;
+        dir.createQuest(roomsSql(2));
+        const auto before = roomsInFile(dir.filePath());
+        Editor editor;
+        MessageLog messages;
+        editor.window.show();
+        TextBox& box = editor.box(row.box);
+        const QString shown = box.text();
+        box.setFocus();
+        typeWithAlt(box.editor(), row.key, QString::fromUtf8(row.text));
+        EXPECT_EQ(box.text(), shown) << "nothing typed";
+
+        editor.click("MoveNext"); // moving on writes a changed room
+        EXPECT_EQ(editor.data().Caption(), "Record: 2");
+        EXPECT_EQ(roomsInFile(dir.filePath()), before) << "nothing written";
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+TEST(frmvirn, AltWithAButtonsAccessKeyStillPressesIt)
+{
+    TempQuestDir dir;
+    dir.createQuest(roomsSql(1));
+    Editor editor;
+    MessageLog messages;
+    editor.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.window));
+    editor.box(kCapt).setFocus();
+    // An access key presses its button as a click shown on the screen, which ends a moment later.
+    typeWithAlt(editor.box(kCapt).editor(), U'Д', QStringLiteral("д")); // «&Добавить»
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.data().Caption() == "Record: 2"; }))
+        << "a new room";
+    EXPECT_EQ(editor.box(kCapt).text(), "") << "and no letter in its title";
+    EXPECT_EQ(editor.box(kQ1).text(), "non");
+    typeText(editor.box(kCapt).editor(), QStringLiteral("Новая"));
+    typeWithAlt(editor.box(kCapt).editor(), U'О', QStringLiteral("о")); // «&Обновить»
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fieldInFile(dir.filePath(), 2, "capt") == "Новая"; }))
+        << "written by the button";
+    EXPECT_EQ(editor.box(kCapt).text(), "Новая");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST(frmvirn, AddThenUpdateWithNothingTyped)
 {
     TempQuestDir dir;

@@ -414,6 +414,124 @@ TEST_F(MainWindowTest, EveryWayOfSelectingAChoiceActsAsOneClick)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// Enter presses Go wherever the focus is; Go then runs the action box, here the caption of
+// choice 2, whose script shows a message.
+TEST_F(MainWindowTest, EnterPressesGoFromEveryControl)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    const struct
+    {
+        const char* name;
+        const char* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } rows[] = {
+        {"the first choice", "q1", Qt::Key_Return, Qt::NoModifier},
+        {"the selected choice", "q2", Qt::Key_Return, Qt::NoModifier},
+        {"another choice", "q3", Qt::Key_Return, Qt::NoModifier},
+        {"Go itself", "go_next", Qt::Key_Return, Qt::NoModifier},
+        {"the action box", "act", Qt::Key_Return, Qt::NoModifier},
+        {"the story box", "hist", Qt::Key_Return, Qt::NoModifier},
+        {"the keypad's Enter in the story box", "hist", Qt::Key_Enter, Qt::KeypadModifier},
+        {"the keypad's Enter on a choice", "q3", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        w.SelectChoice(2);
+        control(w, row.control).setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &control(w, row.control));
+        QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers);
+        EXPECT_EQ(messages, QStringList({"Мультфильм"})) << "the box that Go opened, answered";
+        EXPECT_EQ(w.GetTitle(), "Virn 1.0-Перекрёсток") << "msg keeps the room";
+        EXPECT_EQ(QApplication::focusWidget(), &control(w, row.control)) << "the focus stays";
+    }
+}
+
+TEST_F(MainWindowTest, EnterOnADisabledGoDoesNothing)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    w.SetActionText(QStringLiteral("тайна")); // the secret action ends the game in room 3
+    click(control<QPushButton>(w, "go_next"));
+    ASSERT_EQ(messages, QStringList({"Вы нашли тайник"}));
+    messages.clear();
+    ASSERT_FALSE(control(w, "go_next").isEnabled()) << "the ended state";
+    ASSERT_TRUE(choice(w, 4).isVisible());
+    click(choice(w, 4)); // fills the hidden action box with a script that would show a message
+    for (const char* focused : {"q4", "hist"}) {
+        SCOPED_TRACE(focused);
+        control(w, focused).setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // should do nothing
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_FALSE(control(w, "go_next").isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, ArrowKeysSelectTheChoiceTheyMoveTo)
+{
+    struct ArrowRow
+    {
+        const char* name;
+        int from; // the focused choice, none selected
+        Qt::Key key;
+        int hidden;  // a choice hidden before the key, 0 for none
+        int reached; // 0: the key should do nothing
+    };
+    const ArrowRow rows[] = {
+        {"Down from the first choice at the start", 1, Qt::Key_Down, 0, 2},
+        {"Right moves down the column", 1, Qt::Key_Right, 0, 2},
+        {"Up", 3, Qt::Key_Up, 0, 2},
+        {"Left moves up the column", 3, Qt::Key_Left, 0, 2},
+        {"Down passes over a hidden choice", 1, Qt::Key_Down, 2, 3},
+        {"Up passes over a hidden choice", 3, Qt::Key_Up, 2, 1},
+        {"Down from the last visible choice", 3, Qt::Key_Down, 0, 0}, // q4 is hidden ("non")
+        {"Up from the first choice", 1, Qt::Key_Up, 0, 0},
+    };
+    dir.createQuest(kQuest);
+    for (const ArrowRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        frmMain& w = openPlayer();
+        if (row.hidden)
+            w.SetChoiceVisible(row.hidden, false);
+        choice(w, row.from).setFocus();
+        w.SetActionText(QStringLiteral("набрано"));
+        ASSERT_EQ(choice(w, 1).group()->checkedButton(), nullptr);
+
+        QTest::keyClick(&choice(w, row.from), row.key);
+        if (row.reached) {
+            EXPECT_EQ(choice(w, 1).group()->checkedButton(), &choice(w, row.reached));
+            EXPECT_EQ(QApplication::focusWidget(), &choice(w, row.reached))
+                << "the focus frame is on the selected choice";
+            EXPECT_EQ(w.GetActionText(), w.GetChoiceCaption(row.reached)) << "PickChoice ran";
+        } else {
+            EXPECT_EQ(choice(w, 1).group()->checkedButton(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), &choice(w, row.from));
+            EXPECT_EQ(w.GetActionText(), "набрано");
+        }
+        window.reset();
+    }
+}
+
+// What the keyboard user saw go wrong: the frame on one choice, Go taking another.
+TEST_F(MainWindowTest, ArrowsThenTabAndEnterPlayTheChoiceTheFrameIsOn)
+{
+    dir.createQuest(kQuest);
+    frmMain& w = openPlayer();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // q1 has the focus at the start
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &control(w, "go_next")) << "the tab order as before";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList({"Мультфильм"})) << "the script of choice 2";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &choice(w, 2)) << "back on the selected choice";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.GetTitle(), "Virn 1.0b-Финиш") << "choice 3, \"% 3\"";
+}
+
 TEST_F(MainWindowTest, HelpWindowsAreBuiltAnewAtEachOpening)
 {
     dir.createQuest(kQuest);
