@@ -83,7 +83,7 @@ QString convertToQuestFile(const QString& path)
     const mode_t mode = status.st_mode & 0777;
     TemporaryQuestFile file(path, TemporaryQuestFile::Placement::Replace, mode);
     writeRooms(table, source, file);
-    const QString backup = keepOriginal(path, mode);
+    QString backup = keepOriginal(path, mode);
     try {
         file.commit();
     } catch (...) {
