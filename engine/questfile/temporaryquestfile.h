@@ -38,7 +38,7 @@ public:
 
     /// Adds a room: its fields after `ID` in the table's order (questtable::fieldNames()), and
     /// its `ID`, or without one the next number after the last room's. The rooms are written in
-    /// one transaction that commit() ends.
+    /// one transaction that commit() ends; no room is added after it.
     void addRoom(std::optional<qint64> id, std::span<const NullableText> fields);
 
     /// Ends the writing, makes the file durable and gives it the target's name as the placement
