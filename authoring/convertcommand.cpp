@@ -4,14 +4,9 @@
 #include "commandline.h"
 #include "commands.h"
 #include "jetfile.h"
-#include "newname.h"
 #include "questtable.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <unistd.h>
 
 namespace virn::authoring {
 
@@ -31,31 +26,7 @@ QString convertQuest(const QString& source, const QString& output, bool overwrit
         QFileInfo(output).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return jetfile::convertToQuestFile(source);
 
-    // A copy of the original beside the output is converted in place, and the converted file
-    // renamed into place; the original stays as it is.
-    const QFileInfo target(output);
-    const QString outputName = target.fileName();
-    if (!overwrite && (target.exists() || target.isSymLink()))
-        throw err::writeFailed(outputName, QStringLiteral("файл уже существует."));
-    const QString copy =
-        QStringLiteral("%1/.%2.%3")
-            .arg(target.absolutePath(), outputName)
-            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    if (!QFile::copy(source, copy))
-        throw err::writeFailed(outputName, QStringLiteral("не удалось записать копию в папку."));
-    QString kept;
-    try {
-        kept = jetfile::convertToQuestFile(copy);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-    ::unlink(QFile::encodeName(kept).constData());
-    if (const int error =
-            newname::moveName(QFile::encodeName(copy), QFile::encodeName(output), overwrite)) {
-        QFile::remove(copy);
-        throw err::writeFailed(outputName, newname::ioReason(error));
-    }
+    jetfile::convertToQuestFile(source, output, overwrite);
     return {};
 }
 

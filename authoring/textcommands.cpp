@@ -1,6 +1,7 @@
 // virnquest export and import: a quest file to its text form and back.
 #include "commandline.h"
 #include "commands.h"
+#include "newname.h"
 #include "textform.h"
 
 #include <QFile>
@@ -87,8 +88,7 @@ int runImport(const QStringList& arguments)
     const QString source = line.files().first();
     const QString output = line.isSet(kOutput) ? line.value(kOutput) : QStringLiteral("data.mdb");
     const bool force = line.isSet(kForce);
-    const QFileInfo target(output);
-    if (!force && (target.exists() || target.isSymLink())) {
+    if (!force && newname::isTaken(output)) {
         printError(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")
                        .arg(output));

@@ -1,31 +1,16 @@
 #include "textform.h"
 
-#include "newname.h"
-
 #include "questfile.h"
 #include "questtable.h"
-#include "sqlitefile.h"
+#include "temporaryquestfile.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace virn::textform {
 
@@ -40,11 +25,6 @@ const QStringList& roomFields()
 {
     static const QStringList fields = questtable::fieldNames().mid(1);
     return fields;
-}
-
-QString displayName(const QString& path)
-{
-    return QFileInfo(path).fileName();
 }
 
 // --- Reading a quest file -------------------------------------------------------------------
@@ -473,71 +453,11 @@ Quest fromText(const QByteArray& text)
 
 void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
 {
-    const QString name = displayName(path);
-    const QFileInfo info(path);
-    if (!overwrite && (info.exists() || info.isSymLink()))
-        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
-    const QString temporary =
-        QStringLiteral("%1/.%2.%3")
-            .arg(info.absolutePath(), info.fileName())
-            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    struct Cleanup
-    {
-        QByteArray name;
-        bool keep = false;
-        ~Cleanup()
-        {
-            if (!keep)
-                ::unlink(name.constData());
-        }
-    } cleanup{temporaryName};
-
-    questtable::createQuestFile(temporary);
-    try {
-        SQLite::Database db(temporaryName.toStdString(), SQLite::OPEN_READWRITE);
-        SQLite::Transaction transaction(db);
-        SQLite::Statement insert(db, "INSERT INTO virn (ID, capt, hist, q1, q2, q3, q4, d1, d2, "
-                                     "d3, d4, thing, dthing) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                     "?, ?, ?, ?)");
-        for (const Room& room : quest) {
-            insert.reset();
-            insert.bind(1, static_cast<int64_t>(room.id));
-            for (int i = 0; i < kFieldCount; ++i) {
-                const NullableText& value = room.fields[static_cast<size_t>(i)];
-                if (value)
-                    insert.bind(i + 2, value->toStdString());
-                else
-                    insert.bind(i + 2);
-            }
-            insert.exec();
-        }
-        transaction.commit();
-    } catch (const SQLite::Exception& e) {
-        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
-    }
-    const int fd = ::open(temporaryName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        throw err::writeFailed(name, newname::ioReason(error));
-    }
-    struct stat status
-    {
-    };
-    if (overwrite && ::stat(QFile::encodeName(path).constData(), &status) == 0)
-        ::fchmod(fd, status.st_mode & 07777);
-    ::close(fd);
-    if (const int error = newname::moveName(temporaryName, QFile::encodeName(path), overwrite))
-        throw err::writeFailed(name, newname::ioReason(error));
-    cleanup.keep = true;
-    const int folder =
-        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    TemporaryQuestFile file(path, overwrite ? TemporaryQuestFile::Placement::Replace
+                                            : TemporaryQuestFile::Placement::NoReplace);
+    for (const Room& room : quest)
+        file.addRoom(room.id, room.fields);
+    file.commit();
 }
 
 } // namespace virn::textform

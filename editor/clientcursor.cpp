@@ -8,9 +8,9 @@ ClientCursor::ClientCursor(std::unique_ptr<RoomTable> table, QObject* parent)
     : QObject(parent), m_table(std::move(table)), m_fields(m_table->columns()),
       m_keyColumn(m_table->keyColumn())
 {
-    std::vector<StoredRow> stored = m_table->takeRows();
+    std::vector<KeyedRow> stored = m_table->takeRows();
     m_rows.reserve(stored.size() + 16);
-    for (StoredRow& row : stored)
+    for (KeyedRow& row : stored)
         m_rows.push_back(Row{row.key, true, std::move(row.values), {}});
 }
 
@@ -144,7 +144,7 @@ bool ClientCursor::hasCurrentRow() const
     return !m_onDeletedRow && m_position >= 0 && m_position < RecordCount();
 }
 
-FieldValue ClientCursor::value(const QString& field) const
+NullableText ClientCursor::value(const QString& field) const
 {
     const int column = columnIndex(field);
     if (!hasCurrentRow())
@@ -225,7 +225,7 @@ void ClientCursor::writeRows(const std::vector<int>& rows)
         }
         changes.push_back(std::move(change));
     }
-    std::vector<StoredRow> inserted;
+    std::vector<KeyedRow> inserted;
     try {
         inserted = m_table->write(changes);
     } catch (const RowConflict& conflict) {
@@ -253,7 +253,7 @@ void ClientCursor::writeRows(const std::vector<int>& rows)
 void ClientCursor::reread(int index)
 {
     Row& row = m_rows[index];
-    std::optional<std::vector<FieldValue>> now;
+    std::optional<std::vector<NullableText>> now;
     try {
         now = m_table->reread(row.key);
     } catch (const RuntimeError&) {

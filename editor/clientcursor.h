@@ -69,7 +69,7 @@ public:
     bool hasCurrentRow() const;
     /// The current row's value of `field`: its pending change, else the value read.
     /// Raises 3021 without a current row and 3265 for a field not in the record source.
-    FieldValue value(const QString& field) const;
+    NullableText value(const QString& field) const;
     /// Records `text` as a pending change of `field` in the current row; a text equal to the
     /// value read is no change. Does nothing without a current row.
     void setValue(const QString& field, const QString& text);
@@ -89,7 +89,7 @@ private:
     {
         qint64 key = 0;
         bool stored = false;
-        std::vector<FieldValue> original;
+        std::vector<NullableText> original;
         QHash<int, QString> pending;
     };
 

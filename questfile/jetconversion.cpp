@@ -5,19 +5,12 @@
 #include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
-#include "sqlitefile.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
+#include "temporaryquestfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,79 +18,36 @@ namespace virn::jetfile {
 
 namespace {
 
+using newname::displayName;
 using newname::ioReason;
 
-QString displayName(const QString& path)
+// The column of the table that holds each field of a room after `ID`, in the table's order.
+std::vector<qsizetype> roomColumns(const Table& table, const QString& name)
 {
-    return QFileInfo(path).fileName();
-}
-
-bool syncPath(const QByteArray& path, int flags)
-{
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-// The new quest beside the old one under a unique name; removed again unless kept.
-class TemporaryQuest
-{
-public:
-    TemporaryQuest(const QString& path, mode_t mode)
-    {
-        QByteArray name = QFile::encodeName(path + QStringLiteral(".new-XXXXXX"));
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0)
-            throw err::writeFailed(displayName(path), ioReason(errno));
-        ::fchmod(fd, mode);
-        ::close(fd);
-        m_name = name;
-    }
-    ~TemporaryQuest()
-    {
-        if (m_kept)
-            return;
-        ::unlink(m_name.constData());
-        ::unlink((m_name + "-journal").constData());
-    }
-    TemporaryQuest(const TemporaryQuest&) = delete;
-    TemporaryQuest& operator=(const TemporaryQuest&) = delete;
-
-    const QByteArray& name() const { return m_name; }
-    void keep() { m_kept = true; }
-
-private:
-    QByteArray m_name;
-    bool m_kept = false;
-};
-
-// Writes the rooms into the empty file `name` in scan order, so that IDs 1..N keep every
-// room's number.
-void writeRooms(const QByteArray& name, const Table& table, const std::vector<qsizetype>& source)
-{
-    SQLite::Database db(name.toStdString(), SQLite::OPEN_READWRITE);
-    db.exec(questtable::createTableSql().toStdString());
-    const QStringList fields = questtable::fieldNames().mid(1);
-    SQLite::Transaction transaction(db);
-    SQLite::Statement insert(
-        db, QStringLiteral("INSERT INTO virn (%1) VALUES (?%2)")
-                .arg(fields.join(u", "), QStringLiteral(", ?").repeated(fields.size() - 1))
-                .toStdString());
-    for (const auto& row : table.rows) {
-        for (size_t i = 0; i < source.size(); ++i) {
-            const auto& value = row[size_t(source[i])];
-            if (value)
-                insert.bind(int(i) + 1, value->toStdString());
-            else
-                insert.bind(int(i) + 1);
+    std::vector<qsizetype> source;
+    for (const QString& field : questtable::fieldNames().mid(1)) {
+        qsizetype column = -1;
+        for (qsizetype i = 0; i < table.columns.size() && column < 0; ++i) {
+            if (table.columns[i].compare(field, Qt::CaseInsensitive) == 0)
+                column = i;
         }
-        insert.exec();
-        insert.reset();
+        if (column < 0)
+            throw err::writeFailed(name,
+                                   QStringLiteral("в таблице «virn» нет поля «%1».").arg(field));
+        source.push_back(column);
     }
-    transaction.commit();
+    return source;
+}
+
+// Writes the rooms of the quest table in scan order, so that IDs 1..N keep every room's number.
+void writeRooms(const Table& table, const std::vector<qsizetype>& source, TemporaryQuestFile& file)
+{
+    std::vector<NullableText> fields(source.size());
+    for (const auto& row : table.rows) {
+        for (size_t i = 0; i < source.size(); ++i)
+            fields[i] = row[size_t(source[i])];
+        file.addRoom(std::nullopt, fields);
+    }
 }
 
 // Gives the original a second name, the first free one of path.jet, path.jet.1, ...: a hard
@@ -124,43 +74,41 @@ QString convertToQuestFile(const QString& path)
 {
     const QString name = displayName(path);
     const Table table = readTable(path, questtable::kTableName);
-    std::vector<qsizetype> source;
-    for (const QString& field : questtable::fieldNames().mid(1)) {
-        qsizetype column = -1;
-        for (qsizetype i = 0; i < table.columns.size() && column < 0; ++i) {
-            if (table.columns[i].compare(field, Qt::CaseInsensitive) == 0)
-                column = i;
-        }
-        if (column < 0)
-            throw err::writeFailed(name,
-                                   QStringLiteral("в таблице «virn» нет поля «%1».").arg(field));
-        source.push_back(column);
-    }
-
+    const std::vector<qsizetype> source = roomColumns(table, name);
     struct stat status
     {
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         throw err::fileNotFound(name);
     const mode_t mode = status.st_mode & 0777;
-    TemporaryQuest temporary(path, mode);
-    try {
-        writeRooms(temporary.name(), table, source);
-    } catch (const SQLite::Exception& e) {
-        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
-    }
-    if (!syncPath(temporary.name(), O_RDONLY))
-        throw err::writeFailed(name, ioReason(errno));
-
+    TemporaryQuestFile file(path, TemporaryQuestFile::Placement::Replace, mode);
+    writeRooms(table, source, file);
     QString backup = keepOriginal(path, mode);
-    if (::rename(temporary.name().constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
+    try {
+        file.commit();
+    } catch (...) {
         ::unlink(QFile::encodeName(backup).constData());
-        throw err::writeFailed(name, ioReason(error));
+        throw;
     }
-    temporary.keep();
-    syncPath(QFile::encodeName(QFileInfo(path).absolutePath()), O_RDONLY | O_DIRECTORY);
     return backup;
+}
+
+void convertToQuestFile(const QString& path, const QString& output, bool replace)
+{
+    const QString name = displayName(path);
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        throw err::fileNotFound(name);
+    // The target is checked and its folder written first, then the original read.
+    TemporaryQuestFile file(output,
+                            replace ? TemporaryQuestFile::Placement::Replace
+                                    : TemporaryQuestFile::Placement::NoReplace,
+                            mode_t(status.st_mode & 0777));
+    const Table table = readTable(path, questtable::kTableName);
+    writeRooms(table, roomColumns(table, name), file);
+    file.commit();
 }
 
 } // namespace virn::jetfile

@@ -31,4 +31,10 @@ Table readTable(const QString& path, const QString& tableName);
 /// is left as it was, nothing else is left behind, and a run-time error is raised.
 QString convertToQuestFile(const QString& path);
 
+/// Writes the Jet quest at `path` as a quest file of our own format at `output`, leaving `path`
+/// as it is; the new file has the original's permissions. A file at `output` is replaced only
+/// with `replace`, else the conversion fails before it reads anything. On failure `output` is
+/// left as it was and nothing else is left behind.
+void convertToQuestFile(const QString& path, const QString& output, bool replace);
+
 } // namespace virn::jetfile

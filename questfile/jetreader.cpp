@@ -1,5 +1,6 @@
 #include "jetreader.h"
 
+#include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
 
@@ -21,6 +22,8 @@ namespace virn::jetfile {
 
 namespace {
 
+using newname::displayName;
+
 static_assert(jetmessage::kFileNotFound == err::kFileNotFound &&
               jetmessage::kDatabaseDamaged == err::kDatabaseDamaged &&
               jetmessage::kTableNotFound == err::kTableNotFound &&
@@ -38,11 +41,6 @@ std::chrono::milliseconds& readTimeLimit()
 {
     static std::chrono::milliseconds limit = detail::kReadTimeLimit;
     return limit;
-}
-
-QString displayName(const QString& path)
-{
-    return QFileInfo(path).fileName();
 }
 
 RuntimeError readerMissing(const QString& program)

@@ -1,10 +1,14 @@
 #include "newname.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace virn::newname {
@@ -51,6 +55,19 @@ bool copyFile(const QByteArray& from, const QByteArray& to, mode_t mode)
 
 } // namespace
 
+QString displayName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isTaken(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 QString ioReason(int error)
 {
     switch (error) {
@@ -90,9 +107,15 @@ int moveName(const QByteArray& from, const QByteArray& to, bool replace)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // A file system without the atomic form: a hard link fails as well when `to` exists.
-    if (::link(from.constData(), to.constData()) != 0)
+    // A file system without the atomic form: a hard link (or an exclusive copy) fails as well
+    // when `to` exists.
+    struct stat status
+    {
+    };
+    if (::stat(from.constData(), &status) != 0)
         return errno;
+    if (const int error = addName(from, to, status.st_mode & 07777))
+        return error;
     ::unlink(from.constData());
     return 0;
 }

@@ -5,9 +5,16 @@
 
 #include <sys/types.h>
 
-// Giving a finished file a name that nothing may hold yet: the quest files that the programs
-// make appear whole under their name or not at all, and never take the place of anything.
+// The names of the quest files that the programs make: how an error names one, whether a name
+// is taken, and giving a finished file a name that nothing may hold yet, so that a quest file
+// appears whole under its name or not at all and never takes the place of anything.
 namespace virn::newname {
+
+/// The name by which an error names the file at `path`: its name without the folder.
+QString displayName(const QString& path);
+
+/// True when anything has the name `path`: a file, a folder, a link (one to a missing file too).
+bool isTaken(const QString& path);
 
 /// The Russian reason for the errno value of a failed file operation.
 QString ioReason(int error);
@@ -19,7 +26,9 @@ QString ioReason(int error);
 int addName(const QByteArray& from, const QByteArray& to, mode_t mode);
 
 /// Renames `from` to `to`. Without `replace` it fails with EEXIST when anything has the name
-/// `to`, even when another program makes it in the meantime. Returns 0, or the errno value.
+/// `to`, even when another program makes it in the meantime; on a file system without the atomic
+/// form it adds the name as addName() does and then removes `from`. Returns 0, or the errno
+/// value.
 int moveName(const QByteArray& from, const QByteArray& to, bool replace);
 
 } // namespace virn::newname

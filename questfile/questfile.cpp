@@ -1,10 +1,10 @@
 #include "questfile.h"
 
 #include "jetrowsource.h"
+#include "newname.h"
 #include "runtimeerror.h"
 #include "sqliterowsource.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <utility>
@@ -42,7 +42,7 @@ QuestFile QuestFile::open(const QString& connectionText)
     const ConnectionString parts = ConnectionString::parse(connectionText);
     providers::require(parts.provider);
     QuestFile file(parts.dataSource, questtable::detectFormat(parts.dataSource));
-    providers::requireReadable(parts.provider, file.m_format, QFileInfo(file.m_path).fileName());
+    providers::requireReadable(parts.provider, file.m_format, newname::displayName(file.m_path));
     return file;
 }
 

@@ -3,13 +3,9 @@
 #include "jetsignature.h"
 #include "newname.h"
 #include "runtimeerror.h"
-#include "sqlitefile.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Exception.h>
+#include "temporaryquestfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -22,11 +18,6 @@ namespace virn::questtable {
 namespace {
 
 constexpr char kSqliteSignature[] = "SQLite format 3";
-
-QString displayName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
 
 } // namespace
 
@@ -55,54 +46,24 @@ QString createTableSql()
 
 void createQuestFile(const QString& path)
 {
-    const QString name = displayName(path);
-    const QByteArray target = QFile::encodeName(path);
-    struct stat status
-    {
-    };
     // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
     // that something holds.
-    if (::lstat(target.constData(), &status) == 0) {
-        if (S_ISLNK(status.st_mode) && ::stat(target.constData(), &status) != 0)
-            throw err::danglingLink(name);
-        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
+    if (newname::isTaken(path)) {
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            throw err::danglingLink(newname::displayName(path));
+        throw err::writeFailed(newname::displayName(path), newname::ioReason(EEXIST));
     }
-    if (errno != ENOENT)
-        throw err::writeFailed(name, newname::ioReason(errno));
-
-    // The quest is made under a name of its own beside the target and then given the target's
-    // name, which fails rather than replace anything that took that name meanwhile.
-    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".new-XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw err::writeFailed(name, newname::ioReason(errno));
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    ::fchmod(fd, mode);
-    ::close(fd);
-    const auto removeTemporary = [&] {
-        ::unlink(temporary.constData());
-        ::unlink((temporary + "-journal").constData());
-    };
-    try {
-        SQLite::Database db(temporary.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec(createTableSql().toStdString());
-    } catch (const SQLite::Exception& e) {
-        removeTemporary();
-        throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
-    }
-    const int error = newname::addName(temporary, target, mode);
-    removeTemporary();
-    if (error == EEXIST)
-        throw err::writeFailed(name, QStringLiteral("файл уже существует."));
-    if (error != 0)
-        throw err::writeFailed(name, newname::ioReason(error));
+    // Given the target's name by a rename that fails rather than replace anything that took
+    // that name meanwhile.
+    TemporaryQuestFile(path, TemporaryQuestFile::Placement::NoReplace).commit();
 }
 
 FileFormat detectFormat(const QString& path)
 {
-    const QString name = displayName(path);
+    const QString name = newname::displayName(path);
     const QByteArray file = QFile::encodeName(path);
     struct stat status
     {

@@ -1,12 +1,13 @@
 #include "sqlitefile.h"
 
+#include "newname.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace virn::sqlitefile {
 
@@ -98,8 +99,7 @@ RuntimeError error(const SQLite::Exception& e, const QString& fileName, Access a
             return {err::kReadOnly,
                     QStringLiteral("Не удается открыть файл «%1»: %2").arg(fileName, reason(code))};
         if (access == Access::Writing)
-            return {err::kReadOnly, QStringLiteral("Не удается обновить. База данных или объект "
-                                                   "доступны только для чтения.")};
+            return err::readOnly();
         break;
     default:
         break;
@@ -127,7 +127,7 @@ bool isInterruptedWrite(const SQLite::Exception& e)
 
 void recoverInterruptedWrite(const QString& path)
 {
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = newname::displayName(path);
     try {
         // Never created: the file is there, and a file it cannot write it opens read-only,
         // which the read below then reports.

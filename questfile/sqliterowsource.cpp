@@ -1,5 +1,6 @@
 #include "sqliterowsource.h"
 
+#include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
 
@@ -10,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -120,7 +120,7 @@ struct SqliteRowSource::Impl
 SqliteRowSource::SqliteRowSource(const QString& path, const QString& tableName,
                                  sqlitefile::Access access)
 {
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = newname::displayName(path);
     try {
         m_impl = std::make_unique<Impl>(path, access);
     } catch (const SQLite::Exception&) {

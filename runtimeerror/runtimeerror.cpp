@@ -104,6 +104,13 @@ RuntimeError tableNotFound(const QString& tableName)
             QStringLiteral("Не удается найти входную таблицу или запрос «%1».").arg(tableName)};
 }
 
+RuntimeError readOnly()
+{
+    return {
+        kReadOnly,
+        QStringLiteral("Не удается обновить. База данных или объект доступны только для чтения.")};
+}
+
 RuntimeError recordChanged()
 {
     return {kRecordChanged, QStringLiteral("Запись была изменена другим пользователем после того, "

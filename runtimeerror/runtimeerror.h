@@ -69,6 +69,8 @@ RuntimeError tableNotFound(const QString& tableName);
 RuntimeError syntaxErrorInFrom();
 /// A field name that the table does not have.
 RuntimeError itemNotFound();
+/// A write to a file or connection that may only be read.
+RuntimeError readOnly();
 RuntimeError recordChanged();
 /// Another program deleted the row after it was read; the same number as recordChanged().
 RuntimeError recordDeleted();

@@ -61,6 +61,22 @@ TEST(Convert, toAnotherFileLeavesTheOriginalAndRefusesToOverwrite)
     EXPECT_EQ(virn::textform::readQuestFile(out).size(), 5u);
 }
 
+TEST(Convert, anOutputThatCannotBeWrittenIsNamedAsTheAuthorGaveIt)
+{
+    TempQuestDir dir;
+    const auto error = virn::testing::raisedBy([&] {
+        virn::authoring::convertQuest(fixture("legacy-jet4.mdb"),
+                                      dir.filePath(QStringLiteral("нет/новый.mdb")), false);
+    });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), virn::err::kWriteFailed);
+    EXPECT_EQ(error->description(),
+              QStringLiteral("Не удается записать в файл «новый.mdb»: папки нет."));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{})
+        << "nothing made";
+}
+
 TEST(Convert, refusesFilesThatAreNoAccessQuest)
 {
     TempQuestDir dir;

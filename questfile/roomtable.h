@@ -10,14 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace virn::editor {
-
-/// A field's value as the file holds it: a text, or null.
-using FieldValue = NullableText;
-
-/// One row as read from the file: its key (the row's own `rowid`, whatever the `ID` field
-/// holds) and its values in the order of the record source's columns, `ID` included.
-using StoredRow = KeyedRow;
+namespace virn {
 
 /// One change of a batch that the editor writes.
 struct RowChange
@@ -33,7 +26,7 @@ struct RowChange
     qint64 key = 0;
     /// The row's values as they were read (every column), for Update and Remove; the write
     /// goes ahead only while the file still holds exactly these.
-    const std::vector<FieldValue>* original = nullptr;
+    const std::vector<NullableText>* original = nullptr;
     /// Per column, the text to write, or nothing to leave the field as the file holds it, for
     /// Insert and Update; the key column's entry is ignored. Only these fields are written.
     std::vector<std::optional<QString>> values;
@@ -55,8 +48,10 @@ private:
 };
 
 /// The quest table of the file that a connection text names, as the editor reads and writes
-/// it. Reading runs the record source once; every write is one transaction that first checks,
-/// field by field, that the rows it changes are still as they were read.
+/// it. A row read is a KeyedRow: its key is the row's own `rowid`, whatever the `ID` field
+/// holds, and its values follow the record source's columns, `ID` included. Reading runs the record
+/// source once; every write is one transaction that first checks, field by field, that the rows it
+/// changes are still as they were read.
 class RoomTable
 {
 public:
@@ -75,7 +70,7 @@ public:
     /// The index of `ID` among the columns.
     int keyColumn() const;
     /// The rows read when the table was opened, in room order; hands them over once.
-    std::vector<StoredRow> takeRows();
+    std::vector<KeyedRow> takeRows();
 
     /// Writes `changes` in one transaction and returns the inserted rows as the file holds them,
     /// in the order of their changes. A row is named by its `rowid`, so that rows sharing an
@@ -83,10 +78,10 @@ public:
     /// since it was read, or when a row to update is gone; a row to remove that is gone
     /// already is no conflict. When anything fails nothing at all is written. A file that
     /// another program has locked makes the write wait a few seconds before it fails.
-    std::vector<StoredRow> write(const std::vector<RowChange>& changes);
+    std::vector<KeyedRow> write(const std::vector<RowChange>& changes);
 
     /// The values that the file holds now for the row with `key`, or nothing when it is gone.
-    std::optional<std::vector<FieldValue>> reread(qint64 key);
+    std::optional<std::vector<NullableText>> reread(qint64 key);
 
     /// True while the table is read from a file in the older Access format, which the editor
     /// reads but does not write.
@@ -108,4 +103,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace virn::editor
+} // namespace virn

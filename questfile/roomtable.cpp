@@ -1,6 +1,7 @@
 #include "roomtable.h"
 
 #include "jetfile.h"
+#include "newname.h"
 #include "questfile.h"
 #include "questtable.h"
 #include "sqlitefile.h"
@@ -12,12 +13,11 @@
 #include <sqlite3.h>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
 
-namespace virn::editor {
+namespace virn {
 
 namespace {
 
@@ -34,14 +34,7 @@ using sqlitefile::Access;
     throw sqlitefile::error(e, fileName, access);
 }
 
-RuntimeError readOnlyFile()
-{
-    return {
-        err::kReadOnly,
-        QStringLiteral("Не удается обновить. База данных или объект доступны только для чтения.")};
-}
-
-FieldValue columnValue(const SQLite::Column& column)
+NullableText columnValue(const SQLite::Column& column)
 {
     if (column.isNull())
         return std::nullopt;
@@ -87,7 +80,7 @@ struct RoomTable::Impl
     questtable::FileFormat format = questtable::FileFormat::Sqlite;
     std::unique_ptr<SQLite::Database> db;
     QString table; ///< the table's name as the file spells it
-    std::vector<StoredRow> rows;
+    std::vector<KeyedRow> rows;
 
     // Opens the connection that the editor writes through.
     void openDatabase(Access access)
@@ -120,14 +113,14 @@ struct RoomTable::Impl
             .arg(columnList(), sqlitefile::quoted(table));
     }
 
-    std::optional<std::vector<FieldValue>> readRow(qint64 key)
+    std::optional<std::vector<NullableText>> readRow(qint64 key)
     {
         SQLite::Statement read(*db,
                                (selectSql() + QStringLiteral(" WHERE rowid = ?")).toStdString());
         read.bind(1, static_cast<int64_t>(key));
         if (!read.executeStep())
             return std::nullopt;
-        std::vector<FieldValue> values;
+        std::vector<NullableText> values;
         values.reserve(parts.fields.size());
         for (int i = 0; i < static_cast<int>(parts.fields.size()); ++i)
             values.push_back(columnValue(read.getColumn(i)));
@@ -157,7 +150,7 @@ struct RoomTable::Impl
         return names;
     }
 
-    StoredRow insert(const std::vector<std::optional<QString>>& values)
+    KeyedRow insert(const std::vector<std::optional<QString>>& values)
     {
         std::vector<std::optional<QString>> written = values;
         if (keyColumn < static_cast<int>(written.size()))
@@ -173,7 +166,7 @@ struct RoomTable::Impl
         SQLite::Statement statement(*db, sql.toStdString());
         bindValues(statement, written);
         statement.exec();
-        StoredRow row;
+        KeyedRow row;
         row.key = db->getLastInsertRowid();
         if (auto values = readRow(row.key)) {
             row.values = std::move(*values);
@@ -219,13 +212,12 @@ RoomTable::RoomTable(const QString& connectionString, const QString& recordSourc
     const ConnectionString parts = ConnectionString::parse(connectionString);
     providers::require(parts.provider);
     m_impl->path = parts.dataSource;
-    m_impl->fileName = QFileInfo(parts.dataSource).fileName();
+    m_impl->fileName = newname::displayName(parts.dataSource);
     m_impl->readOnly = parts.readOnly();
     m_impl->parts = parseRecordSource(recordSource);
     m_impl->keyColumn = static_cast<int>(m_impl->parts.fields.indexOf(kKeyColumn));
     // Only a name that nothing holds becomes a new quest (a link to a missing file is held).
-    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !QFileInfo::exists(m_impl->path) &&
-        !QFileInfo(m_impl->path).isSymLink())
+    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !newname::isTaken(m_impl->path))
         questtable::createQuestFile(m_impl->path);
     const QuestFile file = QuestFile::open(connectionString);
     m_impl->format = file.format();
@@ -248,18 +240,18 @@ int RoomTable::keyColumn() const
     return m_impl->keyColumn;
 }
 
-std::vector<StoredRow> RoomTable::takeRows()
+std::vector<KeyedRow> RoomTable::takeRows()
 {
     return std::exchange(m_impl->rows, {});
 }
 
-std::vector<StoredRow> RoomTable::write(const std::vector<RowChange>& changes)
+std::vector<KeyedRow> RoomTable::write(const std::vector<RowChange>& changes)
 {
     if (isOlderFormat())
-        throw readOnlyFile();
+        throw err::readOnly();
     if (m_impl->readOnly)
-        throw readOnlyFile();
-    std::vector<StoredRow> inserted;
+        throw err::readOnly();
+    std::vector<KeyedRow> inserted;
     try {
         // IMMEDIATE takes the write lock at once, so the check of each row and its write see
         // the same state of the file.
@@ -290,7 +282,7 @@ std::vector<StoredRow> RoomTable::write(const std::vector<RowChange>& changes)
     return inserted;
 }
 
-std::optional<std::vector<FieldValue>> RoomTable::reread(qint64 key)
+std::optional<std::vector<NullableText>> RoomTable::reread(qint64 key)
 {
     if (isOlderFormat())
         return std::nullopt;
@@ -312,7 +304,7 @@ RoomTable::Conversion RoomTable::convertToOwnFormat()
     if (!isOlderFormat())
         return result;
     if (m_impl->readOnly)
-        throw readOnlyFile();
+        throw err::readOnly();
     // A second editor may have converted the file since this one read it.
     if (questtable::detectFormat(m_impl->path) != questtable::FileFormat::Sqlite)
         result.backupPath = jetfile::convertToQuestFile(m_impl->path);
@@ -330,4 +322,4 @@ RoomTable::Conversion RoomTable::convertToOwnFormat()
     return result;
 }
 
-} // namespace virn::editor
+} // namespace virn

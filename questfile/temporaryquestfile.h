@@ -1,0 +1,54 @@
+#pragma once
+
+#include "nullabletext.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include <sys/types.h>
+
+namespace virn {
+
+/// A quest file of our own format in the making: made with the empty quest table under a name
+/// of its own beside the file it is to become (the target's name with ".new-" and six random
+/// characters), filled with rooms, and given the target's name only when it is complete, so
+/// that the target holds the whole quest or stays as it was. Unless it was given the target's
+/// name it is removed when it goes. Every error names the target, never the file in the making.
+class TemporaryQuestFile
+{
+public:
+    /// What the finished file does to a file that has the target's name.
+    enum class Placement
+    {
+        Replace,   ///< takes its place, at once
+        NoReplace, ///< fails, even when another program makes it in the meantime
+    };
+
+    /// Makes the empty quest beside `target`, with the permissions `mode`; without `mode`, those
+    /// of the file it replaces (Replace, when there is one), else those of a new file (0666 less
+    /// the umask). With NoReplace it fails at once when anything has the target's name.
+    TemporaryQuestFile(const QString& target, Placement placement,
+                       std::optional<mode_t> mode = std::nullopt);
+    ~TemporaryQuestFile();
+    TemporaryQuestFile(const TemporaryQuestFile&) = delete;
+    TemporaryQuestFile& operator=(const TemporaryQuestFile&) = delete;
+
+    /// Adds a room: its fields after `ID` in the table's order (questtable::fieldNames()), and
+    /// its `ID`, or without one the next number after the last room's. The rooms are written in
+    /// one transaction that commit() ends; no room is added after it.
+    void addRoom(std::optional<qint64> id, std::span<const NullableText> fields);
+
+    /// Ends the writing, makes the file durable and gives it the target's name as the placement
+    /// says. Raises the error of the failure, naming the target, and then leaves the target as
+    /// it was.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace virn
