@@ -207,6 +207,10 @@ void frmMain::createControls()
     connect(choices, &QButtonGroup::idClicked, this,
             [this](int n) { ui::guard([this, n] { m_game.PickChoice(n); }); });
     connect(m_goNext, &QPushButton::clicked, this, ui::guarded([this] { m_game.SubmitAction(); }));
+    // Enter in the action box presses Go even while the window is not the active one (a key
+    // that reaches it with no window manager to give the focus back after a message box), when
+    // the window's Enter shortcut does not take the key first.
+    connect(m_act, &QLineEdit::returnPressed, this, ui::guarded([this] { m_goNext->click(); }));
 }
 
 void frmMain::createMenus()
