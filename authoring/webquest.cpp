@@ -1,0 +1,111 @@
+#include "webquest.h"
+
+#include "textform.h"
+
+namespace virn::authoring {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendEscape(QByteArray& out, char16_t unit)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+}
+
+// A JSON string of the text, or null. Characters that JSON, an HTML script element or an
+// encoding to UTF-8 would not carry unchanged are written as escapes.
+void appendText(QByteArray& out, const NullableText& value)
+{
+    if (!value) {
+        out += "null";
+        return;
+    }
+    const QString& text = *value;
+    out += '"';
+    qsizetype plainFrom = 0;
+    const auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            out += QStringView(text).mid(plainFrom, to - plainFrom).toUtf8();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i; // a pair goes out as its character
+            continue;
+        }
+        const bool loneSurrogate = QChar::isSurrogate(u);
+        if (u >= 0x20 && u != u'"' && u != u'\\' && u != u'<' && u != 0x2028 && u != 0x2029 &&
+            !loneSurrogate)
+            continue;
+        flush(i);
+        plainFrom = i + 1;
+        switch (u) {
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            appendEscape(out, u);
+        }
+    }
+    flush(text.size());
+    out += '"';
+}
+
+} // namespace
+
+QByteArray webQuestJson(const Quest& quest, int startRoom)
+{
+    QByteArray out;
+    out += "{\"v\":1,\"start\":";
+    out += QByteArray::number(startRoom);
+    out += ",\"rooms\":[";
+    bool first = true;
+    for (const Room& room : quest.rooms) {
+        out += first ? "[" : ",[";
+        first = false;
+        const NullableText* fields[] = {&room.id,          &room.capt,        &room.hist,
+                                        &room.captions[0], &room.captions[1], &room.captions[2],
+                                        &room.captions[3], &room.scripts[0],  &room.scripts[1],
+                                        &room.scripts[2],  &room.scripts[3],  &room.thing,
+                                        &room.dthing};
+        for (size_t f = 0; f < std::size(fields); ++f) {
+            if (f > 0)
+                out += ',';
+            appendText(out, *fields[f]);
+        }
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
+Quest readWholeQuest(const QString& path)
+{
+    Quest quest = readQuest(path);
+    // The stories from the reading of every field, which keeps the same room order.
+    const textform::Quest whole = textform::readQuestFile(path);
+    constexpr size_t kHist = 1; // capt, hist, ...
+    if (whole.size() == quest.rooms.size()) {
+        for (size_t r = 0; r < whole.size(); ++r)
+            quest.rooms[r].hist = whole[r].fields[kHist];
+    }
+    return quest;
+}
+
+} // namespace virn::authoring
