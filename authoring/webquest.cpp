@@ -15,9 +15,9 @@ void appendEscape(QByteArray& out, char16_t unit)
         out += kHex[(unit >> shift) & 0xF];
 }
 
-// A JSON string of the text, or null. Characters that JSON, an HTML script element or an
-// encoding to UTF-8 would not carry unchanged are written as escapes.
-void appendText(QByteArray& out, const NullableText& value)
+} // namespace
+
+void appendJsonText(QByteArray& out, const NullableText& value)
 {
     if (!value) {
         out += "null";
@@ -67,8 +67,6 @@ void appendText(QByteArray& out, const NullableText& value)
     out += '"';
 }
 
-} // namespace
-
 QByteArray webQuestJson(const Quest& quest, int startRoom)
 {
     QByteArray out;
@@ -87,7 +85,7 @@ QByteArray webQuestJson(const Quest& quest, int startRoom)
         for (size_t f = 0; f < std::size(fields); ++f) {
             if (f > 0)
                 out += ',';
-            appendText(out, *fields[f]);
+            appendJsonText(out, *fields[f]);
         }
         out += ']';
     }

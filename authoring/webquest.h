@@ -15,6 +15,9 @@ namespace virn::authoring {
 /// <script type="application/json"> element.
 QByteArray webQuestJson(const Quest& quest, int startRoom);
 
+/// Appends the text as a JSON string, or null, escaped as webQuestJson escapes it.
+void appendJsonText(QByteArray& out, const NullableText& value);
+
 /// Every room of the quest file at `path` with all its texts. readQuest leaves the stories of
 /// a file in our own format empty (only a null matters to the checks); this reads them too.
 /// Raises the run-time errors that readQuest raises.
