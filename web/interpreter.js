@@ -1,10 +1,6 @@
 // Runs action scripts: "%" moves to a room, "msg" shows a message, "rndm" moves to room 1 or
 // 2 by a draw, "rand" runs one of two alternatives, "end" moves and ends the game.
-import {
-  COMMAND_END, COMMAND_GO_TO, COMMAND_MESSAGE, COMMAND_RANDOM_BRANCH, COMMAND_RANDOM_ROOM,
-  commandOf, randomRoomStep, statementErrorMessage, takesFirstAlternative, trimSpaces,
-  unrecognisedCommandMessage,
-} from './command.js';
+import { COMMAND_END, COMMAND_GO_TO, COMMAND_MESSAGE, COMMAND_RANDOM_BRANCH, COMMAND_RANDOM_ROOM, commandOf, randomRoomStep, statementErrorMessage, takesFirstAlternative, trimSpaces, unrecognisedCommandMessage } from './command.js';
 import { textToInteger } from './numbertext.js';
 import { RuntimeError, overflowError } from './runtimeerror.js';
 import { CountSeparators, INT16_MAX, SplitAlternatives, nextStatementStart, statementAt } from './textf.js';

@@ -280,12 +280,15 @@ std::vector<RoomRow> generatedQuest(std::mt19937& random)
     return rows;
 }
 
-// Letter case changed as a player might type it: Qt's upper case, or every other letter.
+// Letter case changed as a player might type it: Qt's upper or lower case, or every other
+// letter in upper case.
 QString typedVariant(std::mt19937& random, const QString& text)
 {
-    switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
     case 0:
         return text.toUpper();
+    case 4:
+        return text.toLower();
     case 1: {
         QString mixed = text;
         for (qsizetype i = 0; i < mixed.size(); i += 2)
@@ -301,8 +304,11 @@ QString typedVariant(std::mt19937& random, const QString& text)
 
 // The player's next input, as the window allows it: a visible choice clicked, a text typed
 // into the visible action box, Go while it is enabled, or a new game.
-Input nextInput(std::mt19937& random, const TracingView& view, const Game& game)
+Input nextInput(std::mt19937& random, const TracingView& view, const Game& game, bool typed)
 {
+    // A typed text is mostly followed by Go.
+    if (typed && view.goEnabled && chance(random, 0.7))
+        return {Input::Go, 0, {}};
     for (;;) {
         const int kind = std::uniform_int_distribution<int>(0, 19)(random);
         if (kind < 7) {
@@ -394,8 +400,10 @@ QByteArray playGame(std::mt19937& random, int longest, Figures& figures)
     };
     bool alive = step([&] { f.game.StartGame(); });
     const int inputCount = std::uniform_int_distribution<int>(1, longest)(random);
+    bool typed = false;
     for (int i = 0; alive && i < inputCount; ++i) {
-        const Input input = nextInput(random, f.view, f.game);
+        const Input input = nextInput(random, f.view, f.game, typed);
+        typed = input.kind == Input::Type;
         inputs << jsonInput(input);
         f.view.calls << QStringLiteral("Step(%1)").arg(i + 1);
         alive = step([&] {
