@@ -19,7 +19,7 @@ play=(
 )
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev clang-format clang-tidy git sqlite3
+    clang libclang-rt-14-dev clang-format clang-tidy git sqlite3 nodejs
     desktop-file-utils appstream man-db imagemagick librsvg2-bin
     locales xvfb xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
 )
