@@ -68,9 +68,16 @@ QByteArray inlineScript()
             throw RuntimeFilesError("modules import each other: " + name.toStdString());
         entered.append(name);
         QByteArray body;
-        for (const QByteArray& line : webFile(name).split('\n')) {
+        const QList<QByteArray> lines = webFile(name).split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray& line = lines.at(i);
             if (line.startsWith("import ")) {
-                const QRegularExpressionMatch match = importLine.match(QString::fromUtf8(line));
+                // An import of many names may run over several lines, up to its "from".
+                QByteArray statement = line;
+                while (!statement.contains(" from ") && i + 1 < lines.size())
+                    statement += ' ' + lines.at(++i).trimmed();
+                const QRegularExpressionMatch match =
+                    importLine.match(QString::fromUtf8(statement));
                 if (!match.hasMatch())
                     throw RuntimeFilesError("import line not of the inlined form in " +
                                             name.toStdString());

@@ -1,8 +1,8 @@
 // The page that plays a quest: the player's window on the elements of page.html, the engine's
 // entries run one at a time from the user's events, the game saved after every step.
 import { Game } from './game.js';
-import { ClassicRandom } from './randomsource.js';
-import { RuntimeError } from './runtimeerror.js';
+import { ClassicRandom, secondsSinceMidnightOf } from './randomsource.js';
+import { RuntimeError, fatalErrorText } from './runtimeerror.js';
 import { decimalSeparatorOf } from './numbertext.js';
 import { SaveSlot, SaveRefused, SAVE_TEXTS } from './saves.js';
 
@@ -16,13 +16,6 @@ const HOW_TO_PLAY =
   '-'.repeat(99) + '\r\n';
 
 const WINDOW_TITLE = 'Virn';
-
-/// The clock that reseeds the generator: seconds since local midnight, to the millisecond.
-function secondsSinceMidnight() {
-  const now = new Date();
-  return (((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
-          now.getMilliseconds()) / 1000;
-}
 
 /// A text as an element shows it: a line break of any kind as one, null as nothing.
 function shownText(text) {
@@ -57,9 +50,6 @@ class PageView {
     this.message = pageElement('message');
     this.game = null;
     this.reset();
-    this.action.addEventListener('input', () => {
-      this.actionText = this.action.value;
-    });
   }
 
   /// The window as the player creates it, before StartGame.
@@ -118,7 +108,8 @@ class PageView {
   }
 
   GetActionText() {
-    return this.actionText;
+    // What the box shows, unless it still shows the text set last (which may hold line breaks).
+    return this.action.value === shownText(this.actionText) ? this.actionText : this.action.value;
   }
 
   SetActionVisible(visible) {
@@ -141,7 +132,7 @@ class PageView {
       captions: this.captions.slice(),
       visible: this.choices.map((label) => !label.hidden),
       selected: this.radios.findIndex((radio) => radio.checked) + 1,
-      action: this.actionText,
+      action: this.GetActionText(),
       actionVisible: !this.actionBox.hidden,
       goEnabled: !this.go.disabled,
     };
@@ -234,7 +225,7 @@ class QuestPage {
   }
 
   makeGame() {
-    const random = new ClassicRandom(() => secondsSinceMidnight());
+    const random = new ClassicRandom(() => secondsSinceMidnightOf(new Date()));
     this.game = new Game(this.questData, this.view, random,
                          { decimalSeparator: decimalSeparatorOf(navigator.language) });
     this.view.game = this.game;
@@ -310,16 +301,17 @@ class QuestPage {
     if (this.busy || this.stopped)
       return;
     this.busy = true;
+    this.gameBox.setAttribute('aria-busy', 'true');
     try {
       await entry();
     } catch (error) {
       if (!(error instanceof RuntimeError))
         throw error;
-      this.busy = false;
       await this.stop(error);
       return;
     } finally {
       this.busy = false;
+      this.gameBox.setAttribute('aria-busy', 'false');
     }
     this.save();
     this.placeFocus();
@@ -337,8 +329,7 @@ class QuestPage {
     this.stopped = true;
     this.slot.remove();
     this.setTakingInput(false);
-    await showPageDialog(pageElement('fatal'),
-                         `Ошибка выполнения '${error.number}':\n\n${error.description}`);
+    await showPageDialog(pageElement('fatal'), fatalErrorText(error));
     this.newGameButton.focus();
   }
 
