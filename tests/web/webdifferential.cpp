@@ -229,14 +229,31 @@ QString generatedStatement(std::mt19937& random, int rooms)
 {
     const QString& command = pick(random, kCommands);
     QString argument;
+    const auto room = [&] {
+        return QString::number(std::uniform_int_distribution<int>(0, rooms + 1)(random));
+    };
     if (command == u"rand") {
-        argument = QStringLiteral("\"% %1,% %2\"")
-                       .arg(std::uniform_int_distribution<int>(0, rooms + 1)(random))
-                       .arg(std::uniform_int_distribution<int>(0, rooms + 1)(random));
+        // Mostly two moves; also one, three (error 9), an ending, or pieces at random.
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        case 0:
+            argument = QStringLiteral("\"% %1\"").arg(room());
+            break;
+        case 1:
+            argument = QStringLiteral("\"% %1,% %2,% %3\"").arg(room(), room(), room());
+            break;
+        case 2:
+            argument = QStringLiteral("\"end %1,% %2\"").arg(room(), room());
+            break;
+        case 3:
+            argument = generatedScript(random, kScriptPieces, 4);
+            break;
+        default:
+            argument = QStringLiteral("\"% %1,% %2\"").arg(room(), room());
+        }
     } else if (command.compare(u"msg", Qt::CaseInsensitive) == 0) {
         argument = pick(random, kTexts);
     } else if (chance(random, 0.7)) {
-        argument = QString::number(std::uniform_int_distribution<int>(0, rooms + 1)(random));
+        argument = room();
     } else {
         argument = generatedScript(random, kArgumentPieces, 3);
     }
