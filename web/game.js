@@ -75,14 +75,14 @@ class RememberingView {
   }
 }
 
-function isSavedWindowState(w, roomCount) {
+function isSavedWindowState(w) {
   const isText = (t) => typeof t === 'string';
   const isFlag = (b) => typeof b === 'boolean';
   return w !== null && typeof w === 'object' && isText(w.story) && isText(w.title) &&
     Array.isArray(w.captions) && w.captions.length === 4 && w.captions.every(isText) &&
     Array.isArray(w.visible) && w.visible.length === 4 && w.visible.every(isFlag) &&
     Number.isInteger(w.selected) && w.selected >= 0 && w.selected <= 4 &&
-    isText(w.actionText) && isFlag(w.actionVisible) && isFlag(w.goEnabled) && roomCount >= 0;
+    isText(w.actionText) && isFlag(w.actionVisible) && isFlag(w.goEnabled);
 }
 
 export class Game {
@@ -201,7 +201,7 @@ export class Game {
       Number.isInteger(state.position) && state.position >= -1 && state.position <= rooms &&
       typeof state.ended === 'boolean' && typeof state.curThing === 'string' &&
       Number.isInteger(state.random) && state.random >= 0 && state.random <= 0xffffffff &&
-      isSavedWindowState(state.window, rooms);
+      isSavedWindowState(state.window);
     if (!fits) {
       throw new Error('Сохранённая игра не подходит к этому квесту.');
     }

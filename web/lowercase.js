@@ -2,7 +2,8 @@
 // code point, without context, by Qt's own case table. A browser's toLowerCase differs: it
 // lowers a final capital sigma to "ς", and its newer Unicode lowers letters that Qt leaves
 // alone. The table holds runs [first, count, step, delta]: the code points first,
-// first + step, ... (count of them) lower to themselves plus delta.
+// first + step, ... (count of them) lower to themselves plus delta; `node
+// test/lowercasequalsqt.mjs QTLOWERCASE --table` prints them for the Qt at hand.
 const LOWER_CASE_RUNS = [
   0x41, 26, 1, 32, 0xc0, 23, 1, 32, 0xd8, 7, 1, 32, 0x100, 24, 2, 1, 0x132, 3, 2, 1,
   0x139, 8, 2, 1, 0x14a, 23, 2, 1, 0x178, 1, 1, -121, 0x179, 3, 2, 1, 0x181, 1, 1, 210,

@@ -1,6 +1,8 @@
 // Compares lowerQt with Qt's lower case of every code point, as the program given on the
 // command line (tests/web/qtlowercase.cpp) prints it, and lists where a plain toLowerCase
-// of this JavaScript engine would differ from Qt.
+// of this JavaScript engine would differ from Qt. With --table it prints instead the runs of
+// the table in lowercase.js for the Qt at hand.
+// Usage: node lowercasequalsqt.mjs QTLOWERCASE [--table]
 import { execFileSync } from 'node:child_process';
 import { lowerQt } from '../lowercase.js';
 
@@ -10,6 +12,31 @@ const listing = execFileSync(qtProgram, { encoding: 'utf8', maxBuffer: 1 << 24 }
 for (const line of listing.trim().split('\n')) {
   const [cp, ...units] = line.split(' ').map((h) => parseInt(h, 16));
   qt.set(cp, String.fromCharCode(...units));
+}
+
+// The runs [first, count, step, delta] of the code points that lower to one code point.
+function lowerCaseRuns() {
+  const single = [...qt].filter(([, lower]) => [...lower].length === 1)
+    .map(([cp, lower]) => [cp, lower.codePointAt(0) - cp]);
+  const runs = [];
+  for (let i = 0; i < single.length;) {
+    const [first, delta] = single[i];
+    const next = single[i + 1];
+    const step = next && next[1] === delta && next[0] - first <= 2 ? next[0] - first : 1;
+    let count = 1;
+    while (i + count < single.length && single[i + count][1] === delta &&
+      single[i + count][0] === first + count * step) {
+      count++;
+    }
+    runs.push(`0x${first.toString(16)}, ${count}, ${step}, ${delta},`);
+    i += count;
+  }
+  return runs;
+}
+
+if (process.argv[3] === '--table') {
+  console.log(lowerCaseRuns().join(' '));
+  process.exit(0);
 }
 
 const hex = (text) => [...text].map((c) => c.codePointAt(0).toString(16).toUpperCase()).join(' ');
