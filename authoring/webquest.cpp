@@ -1,5 +1,6 @@
 #include "webquest.h"
 
+#include "runtimeerror.h"
 #include "textform.h"
 
 namespace virn::authoring {
@@ -96,12 +97,20 @@ QByteArray webQuestJson(const Quest& quest, int startRoom)
 Quest readWholeQuest(const QString& path)
 {
     Quest quest = readQuest(path);
-    // The stories from the reading of every field, which keeps the same room order.
+    // The stories from the reading of every field, which keeps the same room order; each
+    // room's other texts must agree, or the story would be put into the wrong room.
     const textform::Quest whole = textform::readQuestFile(path);
-    constexpr size_t kHist = 1; // capt, hist, ...
-    if (whole.size() == quest.rooms.size()) {
-        for (size_t r = 0; r < whole.size(); ++r)
-            quest.rooms[r].hist = whole[r].fields[kHist];
+    if (whole.size() != quest.rooms.size())
+        throw err::internalError(QStringLiteral("число комнат при чтении историй"));
+    for (size_t r = 0; r < whole.size(); ++r) {
+        Room& room = quest.rooms[r];
+        const auto& fields = whole[r].fields; // capt, hist, q1..q4, d1..d4, thing, dthing
+        bool same = fields[0] == room.capt && fields[10] == room.thing && fields[11] == room.dthing;
+        for (size_t n = 0; n < 4; ++n)
+            same = same && fields[2 + n] == room.captions[n] && fields[6 + n] == room.scripts[n];
+        if (!same)
+            throw err::internalError(QStringLiteral("порядок комнат при чтении историй"));
+        room.hist = fields[1];
     }
     return quest;
 }

@@ -2,6 +2,7 @@
 #include "tempquest.h"
 #include "webquest.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,4 +132,28 @@ TEST(ReadWholeQuest, ReadsTheStoriesOfAFileInOurFormat)
     EXPECT_EQ(quest.room(2).hist, std::nullopt);
     EXPECT_EQ(quest.room(3).hist, QString());
     EXPECT_EQ(quest.room(1).capt, QStringLiteral("Комната"));
+}
+
+TEST(ReadWholeQuest, ReadsAnAccessFileAsItsIndependentListingHasIt)
+{
+    const QString dir = virn::testing::fixtureDir() + QStringLiteral("/legacy/");
+    QFile listing(dir + QStringLiteral("legacy-jet4-deleted.json"));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    const QJsonArray expected = QJsonDocument::fromJson(listing.readAll()).array();
+
+    const Quest quest = readWholeQuest(dir + QStringLiteral("legacy-jet4-deleted.mdb"));
+    ASSERT_EQ(quest.roomCount(), expected.size());
+    const QJsonArray rooms = QJsonDocument::fromJson(webQuestJson(quest, 1))
+                                 .object()
+                                 .value(QStringLiteral("rooms"))
+                                 .toArray();
+    const QStringList fields = {"capt", "hist", "q1", "q2", "q3",    "q4",
+                                "d1",   "d2",   "d3", "d4", "thing", "dthing"};
+    for (qsizetype r = 0; r < rooms.size(); ++r) {
+        const QJsonObject want = expected.at(r).toObject();
+        const QJsonArray got = rooms.at(r).toArray();
+        for (qsizetype f = 0; f < fields.size(); ++f)
+            EXPECT_EQ(got.at(f + 1), want.value(fields.at(f)))
+                << "room " << r + 1 << " " << fields.at(f).toStdString();
+    }
 }
