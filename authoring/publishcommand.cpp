@@ -84,7 +84,15 @@ QByteArray inlineScript()
                 visit(match.captured(1));
                 continue;
             }
-            body += line.startsWith("export ") ? line.mid(7) : line;
+            // Comment lines and indentation only make the page larger. A line of code keeps
+            // its text: only a template literal or a string over several lines would lose
+            // its inner spaces, and a module holds none.
+            const QByteArray code = line.trimmed();
+            if (code.isEmpty() || code.startsWith("//"))
+                continue;
+            if (code.count('`') % 2 != 0 || code.endsWith('\\'))
+                throw RuntimeFilesError("a text over several lines in " + name.toStdString());
+            body += code.startsWith("export ") ? code.mid(7) : code;
             body += '\n';
         }
         bodies.insert(name, body);
@@ -96,6 +104,20 @@ QByteArray inlineScript()
         script += "// " + name.toUtf8() + "\n" + bodies.value(name);
     script += "}());\n";
     return script;
+}
+
+// The style without its comments and indentation.
+QByteArray compactStyle(const QByteArray& style)
+{
+    static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QByteArray compact;
+    for (const QString& line : QString::fromUtf8(style).remove(comment).split(u'\n')) {
+        const QString code = line.trimmed();
+        if (!code.isEmpty())
+            compact += code.toUtf8() + '\n';
+    }
+    return compact;
 }
 
 QByteArray sourceHash(const QByteArray& text)
@@ -116,7 +138,7 @@ void replaceOnce(QByteArray& page, const QByteArray& marker, const QByteArray& t
 // script and the data inline, and a policy that lets the page load nothing else.
 QByteArray publishedPage(const QByteArray& questJson)
 {
-    const QByteArray style = webFile(QStringLiteral("page.css"));
+    const QByteArray style = compactStyle(webFile(QStringLiteral("page.css")));
     const QByteArray script = inlineScript();
     // The parser ends an element's raw text at its closing tag; neither may hold one.
     if (style.contains("</") || script.toLower().contains("</script") || script.contains("<!--"))
