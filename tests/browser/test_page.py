@@ -5,11 +5,14 @@ WebDriver by Debian's python3-selenium and chromium-driver.
 Environment: VIRNQUEST (the program), VIRN_DEMO_QUEST (the demo's data.mdb), VIRN_AXE (axe.min.js
 of axe-core), VIRN_SHOTS (a folder for screenshots; optional).
 """
+import functools
+import http.server
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import unittest
 
 from selenium import webdriver
@@ -167,7 +170,6 @@ class Browser:
         """Selects the choice with `caption` by the arrow keys from where the focus is."""
         for _ in range(8):
             state = self.state()
-            focused = [c for c in state['choices'] if c['shown']]
             index = next((i for i, c in enumerate(state['choices'])
                           if c['caption'] == caption and c['shown']), None)
             assert index is not None, (caption, state)
@@ -177,7 +179,6 @@ class Browser:
                 break
             assert state['focus'] in {str(n) for n in range(1, 5)}, state
             self.keys(Keys.ARROW_DOWN)
-            del focused
         self.wait_for(lambda s: s['action'] == caption, 'the choice in the action box')
 
     def type_action(self, text):
@@ -449,6 +450,28 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.driver.execute_script(
             'return performance.getEntriesByType("resource").length'), 0)
         self.assertEqual(b.console_errors(), [])
+
+    def test_plays_from_a_static_web_server(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.folder)
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            b = self.browser
+            b.requests()
+            b.console_errors()
+            url = 'http://127.0.0.1:%d/demo.html' % server.server_address[1]
+            b.open(url)
+            b.choose('Подойти к дому')
+            b.go()
+            b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+            self.assertEqual(b.requests(), [url])
+            self.assertEqual(b.console_errors(), [])
+        finally:
+            server.shutdown()
+            server.server_close()
+            thread.join(WAIT)
 
     def test_help_and_about_show_the_players_texts(self):
         b = self.open(self.demo)
