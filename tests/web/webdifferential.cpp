@@ -32,10 +32,16 @@ using namespace virn::testing;
 
 namespace {
 
-// A recording view that also records what the engine reads from the window, in order.
+// A recording view that also records what the engine reads from the window, in order, and
+// when a message has been closed.
 class TracingView : public RecordingView
 {
 public:
+    void ShowMessage(const QString& text) override
+    {
+        RecordingView::ShowMessage(text);
+        calls << QStringLiteral("MessageClosed()");
+    }
     QString GetTitle() const override
     {
         m_trace << QStringLiteral("GetTitle()");

@@ -35,8 +35,15 @@ function formatFloat(x) {
   return text;
 }
 
-async function playGame(quest, separator, game) {
+// `later`: each message is closed only after the events already waiting, as a dialog is.
+async function playGame(quest, separator, game, later) {
   const view = new RecordingView();
+  view.onMessage = async () => {
+    if (later) {
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+    view.calls.push('MessageClosed()');
+  };
   const trace = view.calls;
   const random = new ClockedRandom(game.clock.map(Math.fround), trace);
   const engine = new Game(quest, view, random, { decimalSeparator: separator });
@@ -105,13 +112,19 @@ async function main() {
   let operations = 0;
   let failures = 0;
   let elapsed = 0;
+  let timedSteps = 0;
   for (const line of lines) {
     const testCase = JSON.parse(line);
     for (let g = 0; g < testCase.games.length; g++) {
       const game = testCase.games[g];
+      // Every fourth game closes its messages later; the others count for the speed.
+      const later = games % 4 === 3;
       const started = performance.now();
-      const played = await playGame(testCase.quest, testCase.separator, game);
-      elapsed += performance.now() - started;
+      const played = await playGame(testCase.quest, testCase.separator, game, later);
+      if (!later) {
+        elapsed += performance.now() - started;
+        timedSteps += played.steps;
+      }
       games++;
       steps += played.steps;
       operations += played.trace.length;
@@ -124,7 +137,7 @@ async function main() {
       }
     }
   }
-  const rate = elapsed > 0 ? steps / (elapsed / 1000) : 0;
+  const rate = elapsed > 0 ? timedSteps / (elapsed / 1000) : 0;
   console.log(`веб: ${lines.length} квестов, ${games} игр, ${steps} шагов, ${operations} операций окна сравнено; ` +
     `${rate.toFixed(0)} шагов/с`);
   if (desktopRate && Number(desktopRate) > 0) {
