@@ -264,8 +264,7 @@ class QuestPage {
       this.view.showSaved(record.view);
       this.game.loadState(record.game);
     } catch (error) {
-      if (!(error instanceof SaveRefused) && !(error instanceof Error))
-        throw error;
+      // A record that this page cannot read back, or a game that the quest refuses.
       this.slot.remove();
       this.freshGame();
       this.say(error instanceof SaveRefused && error.reason === 'newer' ? SAVE_TEXTS.newer

@@ -168,7 +168,7 @@ class Browser:
 
     def choose(self, caption):
         """Selects the choice with `caption` by the arrow keys from where the focus is."""
-        for _ in range(8):
+        for _ in range(12):
             state = self.state()
             index = next((i for i, c in enumerate(state['choices'])
                           if c['caption'] == caption and c['shown']), None)
@@ -177,8 +177,8 @@ class Browser:
                 if not state['choices'][index]['checked']:
                     self.keys(Keys.SPACE)
                 break
-            assert state['focus'] in {str(n) for n in range(1, 5)}, state
-            self.keys(Keys.ARROW_DOWN)
+            # Tab into the group first when the focus is elsewhere.
+            self.keys(Keys.ARROW_DOWN if state['focus'] in {'1', '2', '3', '4'} else Keys.TAB)
         self.wait_for(lambda s: s['action'] == caption, 'the choice in the action box')
 
     def type_action(self, text):
@@ -498,8 +498,12 @@ class PageTest(unittest.TestCase):
         b = self.open(self.features)
         for dark in (False, True):
             b.emulate(1024, 768, dark)
-            for situation in ('room', 'message'):
+            for situation in ('room', 'how to play', 'message'):
+                if situation == 'how to play':
+                    b.driver.find_element(By.ID, 'show-howto').click()
+                    b.wait_for(lambda s: s['dialog'] == 'howto')
                 if situation == 'message':
+                    b.close_dialog()
                     b.choose('Сообщение')
                     b.go()
                     b.wait_for(lambda s: s['dialog'] == 'message')
