@@ -159,7 +159,12 @@ QByteArray publishedPage(const QByteArray& questJson)
     const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
     if (to < 0)
         throw RuntimeFilesError("page template without its quest data");
+    // The quest's hash names its save in the browser, without the page hashing megabytes.
     page.replace(from + dataStart.size(), to - from - dataStart.size(), questJson);
+    page.replace(from + dataStart.size() - 1, 1,
+                 " data-sha256=\"" +
+                     QCryptographicHash::hash(questJson, QCryptographicHash::Sha256).toHex() +
+                     "\">");
     return page;
 }
 

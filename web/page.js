@@ -4,7 +4,7 @@ import { Game } from './game.js';
 import { ClassicRandom, secondsSinceMidnightOf } from './randomsource.js';
 import { RuntimeError, fatalErrorText } from './runtimeerror.js';
 import { decimalSeparatorOf } from './numbertext.js';
-import { SaveSlot, SaveRefused, SAVE_TEXTS } from './saves.js';
+import { SaveSlot, SaveRefused, SAVE_TEXTS, questSaveKey } from './saves.js';
 
 // Six lines, each ended by CR LF; the spaces at the ends of lines 1 to 5 belong to the text.
 const HOW_TO_PLAY =
@@ -164,10 +164,11 @@ class PageView {
 
 /// The page: one game of the quest, its menu, its saves.
 class QuestPage {
-  constructor(questText) {
+  constructor(questElement) {
+    const questText = questElement.textContent;
     this.questData = JSON.parse(questText);
     this.view = new PageView();
-    this.slot = new SaveSlot(questText);
+    this.slot = new SaveSlot(questSaveKey(questText, questElement.dataset.sha256));
     this.game = null;
     this.busy = false;   // an engine entry is running (it may wait for a message)
     this.stopped = false; // a run-time error ended the game: only «Новая игра» is taken
@@ -358,7 +359,7 @@ class QuestPage {
 
 /// Starts the page on the quest in its data element.
 function startQuestPage() {
-  const page = new QuestPage(pageElement('quest').textContent);
+  const page = new QuestPage(pageElement('quest'));
   page.start();
 }
 

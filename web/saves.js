@@ -1,5 +1,5 @@
 // The saved game of the page in the browser's local storage: one record per quest, under a key
-// made from the quest's text, so that two quests (or two versions of one) never share a save.
+// made from the quest's data, so that two quests (or two versions of one) never share a save.
 
 /// The version of the save record; a record of a higher one comes from a newer runtime.
 export const SAVE_FORMAT = 1;
@@ -34,11 +34,17 @@ export const SAVE_TEXTS = {
   offer: 'Эта игра уже начата. Продолжить её или начать новую?',
 };
 
+/// The key of a quest's save: the hash that publish wrote beside the quest's data (SHA-256 of
+/// it), or else one computed here, as for a page opened from the source folder.
+export function questSaveKey(questText, publishedHash) {
+  return 'virn-save-' + (publishedHash || textHash(questText) + '-' + questText.length.toString(16));
+}
+
 /// One quest's save in the local storage of the page; without storage (a private window, a
 /// file:// page in some browsers) it keeps nothing and says so through `available`.
 export class SaveSlot {
-  constructor(questText, storageOf = () => window.localStorage) {
-    this.key = 'virn-save-' + textHash(questText) + '-' + questText.length.toString(16);
+  constructor(key, storageOf = () => window.localStorage) {
+    this.key = key;
     this.storage = null;
     try {
       const storage = storageOf();

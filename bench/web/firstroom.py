@@ -15,13 +15,15 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
-DATA = re.compile(rb'(<script type="application/json" id="quest">)(.*?)(</script>)', re.S)
+DATA = re.compile(rb'(<script type="application/json" id="quest"[^>]*>)(.*?)(</script>)', re.S)
 
-# The paint of the first text, or the end of the document's parsing where none is reported.
+# From the start of the navigation: the end of the document's parsing, by which the page's
+# script (at the end of its body) has shown the first room; and the first paint of any text,
+# which on a large page comes before the script has run.
 SHOWN = '''
 const paint = performance.getEntriesByName('first-contentful-paint')[0];
 const nav = performance.getEntriesByType('navigation')[0];
-return paint ? paint.startTime : nav.domContentLoadedEventEnd;
+return [nav.domContentLoadedEventEnd, paint ? paint.startTime : nav.domContentLoadedEventEnd];
 '''
 
 
@@ -82,10 +84,12 @@ def main():
             for _ in range(runs):  # in turns, so that a slow moment of the machine hits both
                 pages += time_to_shown(driver, os.path.abspath(page_path), 1)
                 statics += time_to_shown(driver, baseline, 1)
-            page_ms, static_ms = statistics.median(pages), statistics.median(statics)
-            print(f'{name}: first room shown {page_ms:.1f} ms, static page of the same size '
-                  f'{static_ms:.1f} ms (medians of {runs}); ratio {page_ms / static_ms:.2f} '
-                  f'(goal at most 1.5)')
+            for index, what in ((0, 'document parsed, its script run'), (1, 'first paint')):
+                page_ms = statistics.median(t[index] for t in pages)
+                static_ms = statistics.median(t[index] for t in statics)
+                print(f'{name}: {what}: first room {page_ms:.1f} ms, static page of the same '
+                      f'size {static_ms:.1f} ms (medians of {runs}); ratio '
+                      f'{page_ms / static_ms:.2f} (goal at most 1.5)')
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)

@@ -29,7 +29,7 @@ for quest in "demo=$build/examples/demo/data.mdb" "large=$work/large/data.mdb"; 
 done
 /usr/bin/python3 "$here/firstroom.py" "$runs" "${pages[@]}"
 
-if [ -x "$here/steps.sh" ]; then
+if [ -x "$here/steps.sh" ] && [ "${VIRN_WEB_STEPS:-1}" != 0 ]; then
     if [ -x "$build/tests/web/webdifferential" ]; then
         "$here/steps.sh" "$build"
     else

@@ -196,7 +196,10 @@ TEST_F(Program, PublishWritesOnePageBesideTheQuestNamedAfterItsFolder)
     EXPECT_EQ(page.count("</script>"), 2);
     EXPECT_EQ(page.count("<!--"), 0);
     const QByteArray data =
-        elementText(page, "<script type=\"application/json\" id=\"quest\">", "script");
+        elementText(page, "<script type=\"application/json\" id=\"quest\"", "script");
+    EXPECT_TRUE(page.contains("id=\"quest\" data-sha256=\"" +
+                              QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() +
+                              "\">"));
     EXPECT_TRUE(data.startsWith("{\"v\":1,\"start\":1,")) << data.left(80).toStdString();
     EXPECT_TRUE(data.contains("«Ёлка»"));
 }
