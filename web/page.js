@@ -44,7 +44,7 @@ class PageView {
     this.choices = [1, 2, 3, 4].map((n) => pageElement('choice-' + n));
     this.radios = this.choices.map((label) => label.querySelector('input'));
     this.captionTexts = this.choices.map((label) => label.querySelector('span'));
-    this.actionBox = document.querySelector('.act');
+    this.actionLabel = document.querySelector('label[for="action"]');
     this.action = pageElement('action');
     this.go = pageElement('go');
     this.message = pageElement('message');
@@ -113,7 +113,9 @@ class PageView {
   }
 
   SetActionVisible(visible) {
-    this.actionBox.hidden = !visible;
+    // The box goes with its label; «Идти» stays where it is, as in the player.
+    this.action.hidden = !visible;
+    this.actionLabel.hidden = !visible;
   }
 
   SetGoEnabled(enabled) {
@@ -133,7 +135,7 @@ class PageView {
       visible: this.choices.map((label) => !label.hidden),
       selected: this.radios.findIndex((radio) => radio.checked) + 1,
       action: this.GetActionText(),
-      actionVisible: !this.actionBox.hidden,
+      actionVisible: !this.action.hidden,
       goEnabled: !this.go.disabled,
     };
   }
@@ -352,7 +354,7 @@ class QuestPage {
     }
     const offered = view.radios.filter((radio, i) => !view.choices[i].hidden);
     const target = offered.find((radio) => radio.checked) ?? offered[0] ??
-      (view.actionBox.hidden ? null : view.action) ?? (view.go.disabled ? null : view.go);
+      (view.action.hidden ? null : view.action) ?? (view.go.disabled ? null : view.go);
     (target ?? this.newGameButton).focus();
   }
 }
