@@ -232,6 +232,27 @@ TEST_F(Program, PublishReplacesAPageOnlyWithForce)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
 }
 
+TEST_F(Program, PublishNamesThePageAfterTheQuestFileBesideIt)
+{
+    dir.createQuest(insertRooms({RoomRow{}}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("квесты")));
+    ASSERT_TRUE(QFile::rename(dir.filePath(), dir.filePath("квесты/Лес.v2.mdb")));
+    const ProgramRun run = virnquest({"publish", "квесты/Лес.v2.mdb"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("квесты/Лес.v2.html")));
+}
+
+TEST_F(Program, PublishOfAQuestWithoutRoomsStartsNowhereElse)
+{
+    dir.createQuest();
+    const ProgramRun run = virnquest({"publish", "--start", "1"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("в квесте нет комнат, начать с комнаты 1 нельзя")))
+        << run.err.toStdString();
+    // Without --start it is the page of an empty quest, as the player shows one.
+    EXPECT_EQ(virnquest({"publish"}, dir.path()).status, 0);
+}
+
 TEST_F(Program, PublishIntoAMissingFolderSaysWhy)
 {
     dir.createQuest(insertRooms({RoomRow{}}));
