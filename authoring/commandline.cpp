@@ -146,20 +146,27 @@ std::optional<QString> CommandLine::choice(const QString& name, const QStringLis
     return std::nullopt;
 }
 
-std::optional<Quest> openQuest(const QString& path, const RoomSink& sink)
+bool mayReadQuest(const QString& path)
 {
     // The file name goes into a connection text, whose parts a semicolon separates.
     if (path.contains(QLatin1Char(';'))) {
         printError(QStringLiteral("virnquest: %1: имя файла не может содержать «;»").arg(path));
-        return std::nullopt;
+        return false;
     }
     // A pipe or a device would hold the reader until something writes to it.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir()) {
         printError(
             QStringLiteral("virnquest: %1: это не файл квеста, а канал или устройство").arg(path));
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Quest> openQuest(const QString& path, const RoomSink& sink)
+{
+    if (!mayReadQuest(path))
+        return std::nullopt;
     try {
         return readQuest(path, sink);
     } catch (const RuntimeError& error) {

@@ -22,5 +22,9 @@ int runExport(const QStringList& arguments);
 int runImport(const QStringList& arguments);
 /// Turns an Access quest into our format.
 int runConvert(const QStringList& arguments);
+/// Writes the quest as one HTML page that plays it in a browser.
+int runPublish(const QStringList& arguments);
+/// Publishes the quest to a temporary page and opens it in the browser.
+int runPreview(const QStringList& arguments);
 
 } // namespace virn::authoring

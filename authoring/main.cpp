@@ -16,7 +16,7 @@ struct CommandEntry
     const char* summary;
 };
 
-const std::array<CommandEntry, 7> kCommands = {{
+const std::array<CommandEntry, 9> kCommands = {{
     {"check", runCheck, "проверить квест так, как его выполнит игрок"},
     {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},
     {"map", runMap, "нарисовать карту квеста (SVG или DOT)"},
@@ -24,6 +24,8 @@ const std::array<CommandEntry, 7> kCommands = {{
     {"export", runExport, "записать квест в текстовом виде"},
     {"import", runImport, "собрать файл квеста из текстового вида"},
     {"convert", runConvert, "перевести квест Access в наш формат"},
+    {"publish", runPublish, "собрать страницу HTML, в которой квест играется в браузере"},
+    {"preview", runPreview, "собрать страницу квеста и открыть её в браузере"},
 }};
 
 void printUsage()

@@ -19,9 +19,10 @@ play=(
 )
 test=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev clang-format clang-tidy git sqlite3
+    clang libclang-rt-14-dev clang-format clang-tidy git sqlite3 nodejs
     desktop-file-utils appstream man-db imagemagick librsvg2-bin
     locales xvfb xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
+    chromium chromium-driver python3-selenium
 )
 package=(
     dpkg-dev debhelper lintian appstream desktop-file-utils
@@ -40,6 +41,10 @@ case "$profile" in
     test) packages=("${build[@]}" "${play[@]}" "${test[@]}") ;;
     package) packages=("${build[@]}" "${package[@]}") ;;
 esac
+# npm comes with some builds of nodejs; Debian's nodejs needs its own package.
+if [ "$profile" = test ] && ! command -v npm >/dev/null; then
+    packages+=(npm)
+fi
 packages+=("$@")
 
 missing=()

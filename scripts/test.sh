@@ -10,6 +10,8 @@ root=$(pwd)
 jobs=$(nproc)
 
 scripts/deps.sh
+# axe-core for the browser tests, at the version of the lock file.
+npm ci --prefix tests/browser --no-audit --no-fund
 
 # Some tests run the programs under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then

@@ -42,4 +42,10 @@ done
 [ -f "$root/usr/share/man/ru/man6/virn.6" ] || fail "no Russian manual page of virn"
 head -c 16 "$root/usr/share/virn/quests/demo/data.mdb" | grep -q 'SQLite format 3' ||
     fail "no demo quest"
+# The installed virnquest publishes with the runtime it carries, away from the source tree.
+tool=$(find "$root/usr" -type f -name virnquest -perm -u+x | head -n 1)
+[ -n "$tool" ] || fail "no virnquest"
+(cd "$root" && "$tool" publish usr/share/virn/quests/demo/data.mdb -o demo.html --force) ||
+    fail "virnquest publish"
+grep -q "Content-Security-Policy" "$root/demo.html" || fail "published page without its policy"
 echo "install tree complete"

@@ -1,0 +1,118 @@
+#include "webquest.h"
+
+#include "runtimeerror.h"
+#include "textform.h"
+
+namespace virn::authoring {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendEscape(QByteArray& out, char16_t unit)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
+}
+
+} // namespace
+
+void appendJsonText(QByteArray& out, const NullableText& value)
+{
+    if (!value) {
+        out += "null";
+        return;
+    }
+    const QString& text = *value;
+    out += '"';
+    qsizetype plainFrom = 0;
+    const auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            out += QStringView(text).mid(plainFrom, to - plainFrom).toUtf8();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i; // a pair goes out as its character
+            continue;
+        }
+        const bool loneSurrogate = QChar::isSurrogate(u);
+        if (u >= 0x20 && u != u'"' && u != u'\\' && u != u'<' && u != 0x2028 && u != 0x2029 &&
+            !loneSurrogate)
+            continue;
+        flush(i);
+        plainFrom = i + 1;
+        switch (u) {
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            appendEscape(out, u);
+        }
+    }
+    flush(text.size());
+    out += '"';
+}
+
+QByteArray webQuestJson(const Quest& quest, int startRoom)
+{
+    QByteArray out;
+    out += "{\"v\":1,\"start\":";
+    out += QByteArray::number(startRoom);
+    out += ",\"rooms\":[";
+    bool first = true;
+    for (const Room& room : quest.rooms) {
+        out += first ? "[" : ",[";
+        first = false;
+        const NullableText* fields[] = {&room.id,          &room.capt,        &room.hist,
+                                        &room.captions[0], &room.captions[1], &room.captions[2],
+                                        &room.captions[3], &room.scripts[0],  &room.scripts[1],
+                                        &room.scripts[2],  &room.scripts[3],  &room.thing,
+                                        &room.dthing};
+        for (size_t f = 0; f < std::size(fields); ++f) {
+            if (f > 0)
+                out += ',';
+            appendJsonText(out, *fields[f]);
+        }
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
+Quest readWholeQuest(const QString& path)
+{
+    Quest quest = readQuest(path);
+    // The stories from the reading of every field, which keeps the same room order; each
+    // room's other texts must agree, or the story would be put into the wrong room.
+    const textform::Quest whole = textform::readQuestFile(path);
+    if (whole.size() != quest.rooms.size())
+        throw err::internalError(QStringLiteral("число комнат при чтении историй"));
+    for (size_t r = 0; r < whole.size(); ++r) {
+        Room& room = quest.rooms[r];
+        const auto& fields = whole[r].fields; // capt, hist, q1..q4, d1..d4, thing, dthing
+        bool same = fields[0] == room.capt && fields[10] == room.thing && fields[11] == room.dthing;
+        for (size_t n = 0; n < 4; ++n)
+            same = same && fields[2 + n] == room.captions[n] && fields[6 + n] == room.scripts[n];
+        if (!same)
+            throw err::internalError(QStringLiteral("порядок комнат при чтении историй"));
+        room.hist = fields[1];
+    }
+    return quest;
+}
+
+} // namespace virn::authoring

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rooms.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace virn::authoring {
+
+/// The quest as the web runtime reads it, compact JSON in UTF-8:
+///   {"v":1,"start":S,"rooms":[[ID,capt,hist,q1,q2,q3,q4,d1,d2,d3,d4,thing,dthing],...]}
+/// with the rooms in room order, every field a JSON string holding its text exactly (CR, LF,
+/// lone surrogates and all) or null. Every "<" and the line and paragraph separators U+2028
+/// and U+2029 are written as \u escapes, so the text may stand unchanged inside an HTML
+/// <script type="application/json"> element.
+QByteArray webQuestJson(const Quest& quest, int startRoom);
+
+/// Appends the text as a JSON string, or null, escaped as webQuestJson escapes it.
+void appendJsonText(QByteArray& out, const NullableText& value);
+
+/// Every room of the quest file at `path` with all its texts. readQuest leaves the stories of
+/// a file in our own format empty (only a null matters to the checks); this reads them too.
+/// Raises the run-time errors that readQuest raises.
+Quest readWholeQuest(const QString& path);
+
+} // namespace virn::authoring

@@ -1,0 +1,569 @@
+#!/usr/bin/python3
+"""The page of `virnquest publish` in a real browser: Debian's headless Chromium, driven over
+WebDriver by Debian's python3-selenium and chromium-driver.
+
+Environment: VIRNQUEST (the program), VIRN_DEMO_QUEST (the demo's data.mdb), VIRN_AXE (axe.min.js
+of axe-core), VIRN_SHOTS (a folder for screenshots; optional).
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+VIRNQUEST = os.environ['VIRNQUEST']
+DEMO_QUEST = os.environ['VIRN_DEMO_QUEST']
+AXE = os.environ.get('VIRN_AXE', '')
+SHOTS = os.environ.get('VIRN_SHOTS', '')
+WAIT = 15  # seconds for anything the page does in answer to an input
+
+# A quest of the script's features and of texts that look like markup. Room 1 offers a message,
+# "rand", "rndm" and an error that the statement's handler reports; its secret action "сбой" is
+# a "rand" of three alternatives, an error that ends the game.
+FEATURES_YAML = '''\
+- ID: 1
+  capt: "<b>Проверка</b>"
+  hist: "<script>alert(1)</script> &amp; &lt;i&gt; </script><!--"
+  q1: Сообщение
+  q2: Случай
+  q3: Наугад
+  q4: Ошибка
+  d1: msg "Первое <img src=x onerror=alert(1)>"; msg "Второе &amp;"
+  d2: rand "% 2,% 3"
+  d3: rndm 2
+  d4: "% слово"
+  thing: сбой
+  dthing: rand "% 2,% 3,% 1"
+- ID: 2
+  capt: "<img src=x onerror=alert(2)>"
+  hist: Вторая комната.
+  q1: Назад
+  q2: non
+  q3: non
+  q4: non
+  d1: "% 1"
+  d2: ""
+  d3: ""
+  d4: ""
+  thing: non
+  dthing: ""
+- ID: 3
+  capt: Третья
+  hist: Третья комната.
+  q1: Назад
+  q2: non
+  q3: non
+  q4: non
+  d1: "% 1"
+  d2: ""
+  d3: ""
+  d4: ""
+  thing: non
+  dthing: ""
+'''
+
+STATE_SCRIPT = '''
+const shown = (e) => !e.closest('[hidden]');
+const dialog = document.querySelector('dialog[open]');
+return {
+  documentTitle: document.title,
+  heading: document.getElementById('title').textContent,
+  story: document.getElementById('story').textContent,
+  choices: [...document.querySelectorAll('#choices .choice')].map((c) => ({
+    caption: c.textContent, shown: shown(c), checked: c.querySelector('input').checked,
+    disabled: c.querySelector('input').matches(':disabled') })),
+  action: document.getElementById('action').value,
+  actionShown: shown(document.getElementById('action')),
+  goDisabled: document.getElementById('go').disabled,
+  focus: document.activeElement && (document.activeElement.id ||
+         document.activeElement.getAttribute('value') || document.activeElement.tagName),
+  dialog: dialog ? dialog.id : null,
+  dialogText: dialog ? dialog.querySelector('.text').textContent : null,
+  notice: document.getElementById('notice').textContent,
+  resumeShown: !document.getElementById('resume').hidden,
+  busy: document.getElementById('game').getAttribute('aria-busy') === 'true',
+  images: document.images.length,
+  scripts: document.scripts.length,
+};
+'''
+
+
+def run(*arguments):
+    return subprocess.run([VIRNQUEST, *arguments], check=True, timeout=120,
+                          capture_output=True, text=True)
+
+
+def make_quest(folder, name, yaml_text):
+    source = os.path.join(folder, name + '.yaml')
+    with open(source, 'w', encoding='utf-8') as file:
+        file.write(yaml_text)
+    quest = os.path.join(folder, name + '.mdb')
+    run('import', source, '-o', quest, '--force')
+    return quest
+
+
+def publish(quest, page, *extra):
+    run('publish', quest, '-o', page, '--force', *extra)
+    return 'file://' + page
+
+
+class Browser:
+    """One headless Chromium with a fresh profile."""
+
+    def __init__(self, block_storage=False):
+        self.profile = tempfile.mkdtemp(prefix='virn-chromium-')
+        options = Options()
+        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
+        for argument in ('--headless', '--disable-gpu', '--no-first-run',
+                         '--disable-background-networking', '--disable-component-update',
+                         '--disable-sync', '--user-data-dir=' + self.profile,
+                         '--window-size=1024,768', '--lang=ru', '--hide-scrollbars'):
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')
+        if block_storage:
+            # The setting that takes local storage from pages, as a strict browser does.
+            options.add_experimental_option(
+                'prefs', {'profile.default_content_setting_values.cookies': 2})
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL', 'performance': 'ALL'})
+        service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver')
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_page_load_timeout(WAIT * 2)
+        self.driver.set_script_timeout(WAIT * 2)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, url):
+        self.driver.get(url)
+        self.wait_for(lambda s: s['heading'] != '' and s['dialog'] is None or s['resumeShown'])
+
+    def state(self):
+        return self.driver.execute_script(STATE_SCRIPT)
+
+    def wait_for(self, condition, what='the page to answer'):
+        try:
+            WebDriverWait(self.driver, WAIT).until(lambda _: condition(self.state()))
+            return self.state()
+        except TimeoutException:
+            raise AssertionError('waited in vain for %s; the page shows %s' %
+                                 (what, json.dumps(self.state(), ensure_ascii=False)))
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def choose(self, caption):
+        """Selects the choice with `caption` by the arrow keys from where the focus is."""
+        for _ in range(12):
+            state = self.state()
+            index = next((i for i, c in enumerate(state['choices'])
+                          if c['caption'] == caption and c['shown']), None)
+            assert index is not None, (caption, state)
+            if state['focus'] == str(index + 1):
+                if not state['choices'][index]['checked']:
+                    self.keys(Keys.SPACE)
+                break
+            # Tab into the group first when the focus is elsewhere.
+            self.keys(Keys.ARROW_DOWN if state['focus'] in {'1', '2', '3', '4'} else Keys.TAB)
+        self.wait_for(lambda s: s['action'] == caption, 'the choice in the action box')
+
+    def type_action(self, text):
+        """Goes to the action box by Tab and types `text` over what it holds."""
+        for _ in range(8):
+            if self.state()['focus'] == 'action':
+                break
+            self.keys(Keys.TAB)
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL) \
+            .send_keys(text).perform()
+
+    def go(self):
+        """Presses Enter where the focus is, which is «Идти» outside a dialog."""
+        self.keys(Keys.ENTER)
+
+    def close_dialog(self, expected_text=None):
+        state = self.wait_for(lambda s: s['dialog'] is not None, 'a dialog')
+        if expected_text is not None:
+            assert state['dialogText'] == expected_text, state
+        self.keys(Keys.ENTER)
+        self.wait_for(lambda s: (s['dialog'], s['dialogText']) !=
+                      (state['dialog'], state['dialogText']), 'the dialog to close')
+        return state
+
+    def shot(self, name, width=1024, height=768, dark=False):
+        if not SHOTS:
+            return
+        self.emulate(width, height, dark)
+        os.makedirs(SHOTS, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(SHOTS, name + '.png'))
+        self.emulate(1024, 768, False)
+
+    def emulate(self, width, height, dark=False):
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': width < 600})
+        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+            'features': [{'name': 'prefers-color-scheme', 'value': 'dark' if dark else 'light'}]})
+
+    def console_errors(self):
+        return [entry for entry in self.driver.get_log('browser')
+                if entry['level'] in ('SEVERE', 'WARNING')]
+
+    def requests(self):
+        """The URLs of every request the browser began since the last call."""
+        urls = []
+        for entry in self.driver.get_log('performance'):
+            message = json.loads(entry['message'])['message']
+            if message['method'] == 'Network.requestWillBeSent':
+                urls.append(message['params']['request']['url'])
+        return urls
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='virn-page-')
+        cls.demo = publish(DEMO_QUEST, os.path.join(cls.folder, 'demo.html'))
+        cls.features_quest = make_quest(cls.folder, 'features', FEATURES_YAML)
+        cls.features = publish(cls.features_quest, os.path.join(cls.folder, 'features.html'))
+        cls.browser = Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.browser.driver.get(self.demo)
+        self.browser.driver.execute_script('localStorage.clear()')
+
+    def open(self, url):
+        self.browser.open(url)
+        return self.browser
+
+    # The demo, by keyboard alone, to each of its three endings.
+    def play_to_ending(self, steps, ending):
+        b = self.open(self.demo)
+        self.assertIn('Ночная дорога', b.state()['documentTitle'])
+        for kind, text in steps:
+            if kind == 'choose':
+                b.choose(text)
+                b.go()
+            elif kind == 'type':
+                b.type_action(text)
+                b.go()
+            elif kind == 'message':
+                b.close_dialog(text)
+            elif kind == 'until':
+                # The engine may stall by chance: choose `retry` until the room `text` is shown.
+                target, retry = text
+                for _ in range(200):
+                    state = b.wait_for(lambda s: s['dialog'] is None)
+                    if target in state['heading']:
+                        break
+                    b.choose(retry)
+                    b.go()
+                self.assertIn(target, b.state()['heading'])
+            b.wait_for(lambda s: not s['busy'] or s['dialog'] is not None, 'the step')
+        state = b.wait_for(lambda s: ending in s['heading'] and s['focus'] == 'new-game',
+                           'the ending ' + ending)
+        self.assertIn(ending, state['documentTitle'])
+        self.assertEqual(state['documentTitle'], state['heading'])
+        in_view = b.driver.execute_script(
+            'const r = document.getElementById("new-game").getBoundingClientRect();'
+            'return r.top >= 0 && r.bottom <= innerHeight;')
+        self.assertTrue(in_view)
+        return b
+
+    def test_demo_to_the_ending_on_the_road(self):
+        b = self.play_to_ending([('choose', 'Осмотреть машину'), ('choose', 'Завести машину'),
+                                 ('until', ('Мотор завёлся', 'Попробовать ещё раз')),
+                                 ('choose', 'Уехать')], 'Дорога домой')
+        b.shot('ending-1024')
+        b.shot('ending-360-dark', 360, 740, dark=True)
+
+    def test_demo_to_the_morning(self):
+        self.play_to_ending([('choose', 'Подойти к дому'), ('choose', 'Заглянуть в окно'),
+                             ('choose', 'Поднять коврик'), ('message', 'Под ковриком ключ!'),
+                             ('choose', 'Поговорить со стариком'),
+                             ('choose', 'Остаться до утра')], 'Утро')
+
+    def test_demo_to_the_treasure_by_secret_actions(self):
+        b = self.play_to_ending([('choose', 'Подойти к дому'), ('type', 'открыть дверь'),
+                                 ('choose', 'Подняться на чердак'), ('type', 'ПИСЬМА'),
+                                 ('message', 'Под письмами золотая монета!')], 'Клад')
+        # «Новая игра» by Enter starts again at the first room.
+        b.keys(Keys.ENTER)
+        b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['goDisabled'])
+
+    def test_quest_texts_are_text_and_scripts_show_what_the_player_shows(self):
+        b = self.open(self.features)
+        state = b.state()
+        self.assertIn('<b>Проверка</b>', state['heading'])
+        self.assertEqual(state['story'], '<script>alert(1)</script> &amp; &lt;i&gt; </script><!--')
+        b.shot('start-1024')
+        b.shot('start-360', 360, 740)
+        b.shot('start-1024-dark', dark=True)
+        b.shot('start-360-dark', 360, 740, dark=True)
+
+        # Two messages, the second only after the first is closed.
+        b.choose('Сообщение')
+        b.go()
+        first = b.wait_for(lambda s: s['dialog'] == 'message')
+        self.assertEqual(first['dialogText'], 'Первое <img src=x onerror=alert(1)>')
+        b.shot('message-1024')
+        b.shot('message-360', 360, 740)
+        b.close_dialog()
+        second = b.wait_for(lambda s: s['dialog'] == 'message')
+        self.assertEqual(second['dialogText'], 'Второе &amp;')
+        b.close_dialog()
+        self.assertEqual(b.state()['images'], 0)
+
+        # The handler's message on a bad number; the room stays.
+        b.choose('Ошибка')
+        b.go()
+        b.close_dialog('Произошла ошибка :Несоответствие типа проверьте значение '
+                       'передаваемое функции')
+        self.assertIn('Проверка', b.state()['heading'])
+
+        # "rand" and "rndm" land in one of their rooms.
+        for caption, rooms in (('Случай', ('<img', 'Третья')), ('Наугад', ('<img', 'Проверка'))):
+            b.choose(caption)
+            b.go()
+            state = b.wait_for(lambda s: s['dialog'] is None and not s['busy'])
+            self.assertTrue(any(room in state['heading'] for room in rooms), state)
+            if 'Проверка' not in state['heading']:
+                b.choose('Назад')
+                b.go()
+                b.wait_for(lambda s: 'Проверка' in s['heading'] and not s['busy'])
+        self.assertEqual(b.state()['images'], 0)
+
+        # The error that ends the game: the player's report, then only «Новая игра».
+        b.type_action('сбой')
+        b.go()
+        report = b.wait_for(lambda s: s['dialog'] == 'fatal')
+        self.assertEqual(report['dialogText'], "Ошибка выполнения '9':\n\nИндекс вне диапазона")
+        b.shot('fatal-1024')
+        b.close_dialog()
+        state = b.wait_for(lambda s: s['focus'] == 'new-game')
+        self.assertTrue(all(c['disabled'] for c in state['choices']))
+        self.assertTrue(state['goDisabled'])
+        takes = b.driver.execute_script(
+            'return [...document.querySelectorAll("button, input")]'
+            '.filter((e) => !e.matches(":disabled") && !e.closest("dialog") && !e.closest("[hidden]"))'
+            '.map((e) => e.id)')
+        self.assertEqual(takes, ['new-game'])
+        b.keys(Keys.ENTER)
+        b.wait_for(lambda s: 'Проверка' in s['heading'] and not s['goDisabled'] and
+                   not s['choices'][0]['disabled'], 'a new game after the report')
+        self.assertEqual(b.console_errors(), [])
+
+    def test_save_resumes_after_a_reload_and_bad_saves_are_refused(self):
+        b = self.open(self.demo)
+        b.choose('Подойти к дому')
+        b.go()
+        b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+        b.choose('Заглянуть в окно')
+        before = b.state()
+        b.driver.refresh()
+        offer = b.wait_for(lambda s: s['resumeShown'] and s['focus'] == 'resume')
+        self.assertIn('Продолжить', offer['notice'])
+        b.keys(Keys.ENTER)
+        after = b.wait_for(lambda s: not s['resumeShown'])
+        for key in ('heading', 'story', 'choices', 'action', 'documentTitle'):
+            self.assertEqual(after[key], before[key], key)
+        b.go()
+        b.wait_for(lambda s: 'Окно' in s['heading'])
+
+        # «Новая игра» offered beside «Продолжить» starts at the first room.
+        b.driver.refresh()
+        b.wait_for(lambda s: s['resumeShown'])
+        b.driver.find_element(By.ID, 'new-game').click()
+        b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['resumeShown'])
+
+        key = b.driver.execute_script('return Object.keys(localStorage).find((k) => '
+                                      'k.startsWith("virn-save-"))')
+        for name, record, says in (
+                ('damaged', '{"format": 1, "game": [', 'не подходит'),
+                ('other', None, 'не подходит'),
+                ('newer', None, 'более новой версией')):
+            saved = json.loads(b.driver.execute_script('return localStorage.getItem(arguments[0])',
+                                                       key))
+            if name == 'other':
+                saved['game']['position'] = 999
+                record = json.dumps(saved)
+            elif name == 'newer':
+                saved['format'] = 99
+                record = json.dumps(saved)
+            b.driver.execute_script('localStorage.setItem(arguments[0], arguments[1])', key,
+                                    record)
+            b.driver.refresh()
+            b.wait_for(lambda s: s['resumeShown'])
+            b.keys(Keys.ENTER)
+            state = b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['resumeShown'],
+                               'a new game instead of the ' + name + ' save')
+            self.assertIn(says, state['notice'], name)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_two_quests_keep_separate_saves(self):
+        b = self.open(self.demo)
+        b.choose('Подойти к дому')
+        b.go()
+        b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+        b.open(self.features)
+        self.assertFalse(b.state()['resumeShown'])
+        b.choose('Ошибка')
+        b.open(self.demo)
+        b.wait_for(lambda s: s['resumeShown'])
+        b.keys(Keys.ENTER)
+        b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+        b.open(self.features)
+        b.wait_for(lambda s: s['resumeShown'])
+        b.keys(Keys.ENTER)
+        b.wait_for(lambda s: s['action'] == 'Ошибка' and 'Проверка' in s['heading'])
+
+    def test_no_request_and_no_console_message(self):
+        b = self.browser
+        b.requests()
+        b.console_errors()
+        b.open(self.features)
+        b.choose('Сообщение')
+        b.go()
+        b.close_dialog()
+        b.close_dialog()
+        b.driver.find_element(By.ID, 'show-about').click()
+        b.close_dialog()
+        urls = b.requests()
+        self.assertEqual(urls, [self.features])
+        self.assertEqual(b.driver.execute_script(
+            'return performance.getEntriesByType("resource").length'), 0)
+        self.assertEqual(b.console_errors(), [])
+
+    def test_plays_from_a_static_web_server(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=self.folder)
+        handler.log_message = lambda *args: None
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            b = self.browser
+            b.requests()
+            b.console_errors()
+            url = 'http://127.0.0.1:%d/demo.html' % server.server_address[1]
+            b.open(url)
+            b.choose('Подойти к дому')
+            b.go()
+            b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+            self.assertEqual(b.requests(), [url])
+            self.assertEqual(b.console_errors(), [])
+        finally:
+            server.shutdown()
+            server.server_close()
+            thread.join(WAIT)
+
+    def test_help_and_about_show_the_players_texts(self):
+        b = self.open(self.demo)
+        b.driver.find_element(By.ID, 'show-howto').click()
+        state = b.wait_for(lambda s: s['dialog'] == 'howto')
+        lines = state['dialogText'].split('\n')
+        self.assertEqual(lines[0], 'Для игры вы должны выбрать 1 из перечисленных ниже ')
+        self.assertEqual(lines[5], '-' * 99)
+        b.shot('howto-1024')
+        b.close_dialog()
+        b.driver.find_element(By.ID, 'show-about').click()
+        b.wait_for(lambda s: s['dialog'] == 'about')
+        text = b.driver.execute_script('return document.getElementById("about").innerText')
+        self.assertIn('Версия 1.1.0', text)
+        self.assertIn('Распространение данной программы будет всячески поощрятся ;).', text)
+        b.shot('about-360', 360, 740)
+        b.close_dialog()
+
+    def test_accessibility_scan_finds_no_violation(self):
+        self.assertTrue(AXE and os.path.exists(AXE),
+                        'axe-core is missing: run npm ci in tests/browser')
+        with open(AXE, encoding='utf-8') as file:
+            axe = file.read()
+        b = self.open(self.features)
+        for dark in (False, True):
+            b.emulate(1024, 768, dark)
+            for situation in ('room', 'how to play', 'message'):
+                if situation == 'how to play':
+                    b.driver.find_element(By.ID, 'show-howto').click()
+                    b.wait_for(lambda s: s['dialog'] == 'howto')
+                if situation == 'message':
+                    b.close_dialog()
+                    b.choose('Сообщение')
+                    b.go()
+                    b.wait_for(lambda s: s['dialog'] == 'message')
+                b.driver.execute_script(axe)
+                result = b.driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1];'
+                    'axe.run(document, {resultTypes: ["violations"]})'
+                    '.then((r) => done(r.violations.map((v) => '
+                    '[v.id, v.help, v.nodes.map((n) => n.html)])));')
+                self.assertEqual(result, [], ('dark' if dark else 'light', situation))
+            b.close_dialog()
+            b.close_dialog()
+        b.emulate(1024, 768, False)
+
+    def test_phone_viewport_has_no_horizontal_scroll_and_large_targets(self):
+        b = self.open(self.demo)
+        b.emulate(360, 740)
+        for step in range(3):
+            sizes = b.driver.execute_script(
+                'return {scroll: document.documentElement.scrollWidth, width: innerWidth,'
+                ' small: [...document.querySelectorAll("button, .choice, #action")]'
+                '.filter((e) => e.getClientRects().length && !e.closest("dialog"))'
+                '.map((e) => [e.id || e.textContent, e.getBoundingClientRect().height,'
+                ' e.getBoundingClientRect().width])'
+                '.filter(([, h, w]) => h < 44 || w < 44)}')
+            self.assertLessEqual(sizes['scroll'], 360, step)
+            self.assertEqual(sizes['width'], 360)
+            self.assertEqual(sizes['small'], [], step)
+            if step == 0:
+                b.choose('Подойти к дому')
+            elif step == 1:
+                b.choose('Постучать')
+            b.go()
+            b.wait_for(lambda s: not s['busy'] or s['dialog'] is not None)
+            if b.state()['dialog']:
+                b.close_dialog()
+        b.emulate(1024, 768)
+
+
+class StorageTest(unittest.TestCase):
+    def test_page_without_storage_plays_and_says_so_once(self):
+        folder = tempfile.mkdtemp(prefix='virn-page-')
+        browser = Browser(block_storage=True)
+        try:
+            b = browser
+            b.open(publish(DEMO_QUEST, os.path.join(folder, 'demo.html')))
+            state = b.state()
+            self.assertIn('без сохранений', state['notice'])
+            b.choose('Подойти к дому')
+            b.go()
+            state = b.wait_for(lambda s: 'Крыльцо' in s['heading'])
+            self.assertEqual(state['notice'].count('без сохранений'), 1)
+            b.driver.refresh()
+            state = b.wait_for(lambda s: 'Ночная дорога' in s['heading'])
+            self.assertFalse(state['resumeShown'])
+            self.assertEqual(b.console_errors(), [])
+        finally:
+            browser.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    unittest.main(verbosity=2)
