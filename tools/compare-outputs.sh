@@ -55,6 +55,22 @@ INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) VAL
 COMMIT;
 EOF
 "$makequest" "$work/faults.sql" "$work/quests/faults.mdb" >/dev/null
+# A failure in the second statement of a script whose first statement goes to a room of the
+# quest; a quest without rooms, one without the table and one without a field
+cat >"$work/second.sql" <<'EOF'
+INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) VALUES
+ ('Начало', 'Первая.', 'Дальше', 'non', 'non', 'non', '% 2;% 3', '', '', '', 'non', ''),
+ ('Вторая', 'Вторая.', 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', ''),
+ ('Третья', NULL, 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', '');
+EOF
+"$makequest" "$work/second.sql" "$work/quests/second.mdb" >/dev/null
+echo "SELECT 1;" >"$work/empty.sql"
+"$makequest" "$work/empty.sql" "$work/quests/empty.mdb" >/dev/null
+echo "DROP TABLE virn; CREATE TABLE other (x TEXT);" >"$work/notable.sql"
+"$makequest" "$work/notable.sql" "$work/quests/notable.mdb" >/dev/null
+cat "$work/second.sql" >"$work/nofield.sql"
+echo "ALTER TABLE virn DROP COLUMN dthing;" >>"$work/nofield.sql"
+"$makequest" "$work/nofield.sql" "$work/quests/nofield.mdb" >/dev/null
 
 # The outputs, each command's standard output and then its exit code, run in the quests'
 # folder on the file's bare name, so that the names in the reports do not depend on $work
