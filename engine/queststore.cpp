@@ -11,6 +11,14 @@ const QString QuestStore::kConnection351 =
 
 void QuestStore::Open(const QString& connectionString)
 {
+    if (m_rowOpener) {
+        m_recordset.reset();
+        m_connection.reset();
+        auto recordset = std::make_unique<Recordset>();
+        recordset->Open(m_rowOpener(connectionString));
+        m_recordset = std::move(recordset);
+        return;
+    }
     // The earlier connection and cursor are dropped once the new ones take their place.
     auto connection = std::make_unique<Connection>();
     connection->setConnectionString(connectionString);
