@@ -1,5 +1,6 @@
 #include "roomgraph.h"
 
+#include "actionmatch.h"
 #include "command.h"
 #include "numbertext.h"
 #include "questtable.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 
 namespace virn::authoring {
 
@@ -118,19 +118,15 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         m_buffers.resize(depth + 1);
     StatementParts& parts = m_buffers[depth];
     const bool nested = outerStatement > 0;
-    qint16 separators = 0;
+    int count = 0;
     try {
-        separators = CountSeparators(script);
-        // The number of statements is a 16-bit value too, as RunScript counts it.
-        if (separators == std::numeric_limits<qint16>::max())
-            throw err::overflow();
+        count = statementCount(script);
     } catch (const RuntimeError& error) {
         add(QStringLiteral("V009"), Severity::Error, nested ? outerStatement : 0, {},
             context + QStringLiteral("в сценарии 32767 или больше точек с запятой; ") +
                 fatalEnd(error) + QStringLiteral(", не выполнив ни одного оператора"));
         return {};
     }
-    const int count = separators + 1;
     // Statement i starts where the walk over the semicolons has got to, as in RunScript.
     qsizetype start = 0;
     for (int i = 0; i < count; ++i) {
@@ -482,26 +478,24 @@ private:
     LoweredActions m_lowered;
 };
 
-// The first choice before choice `before` whose caption equals the action `slot` (index as in
-// LoweredActions) in the player's comparison of lower-cased whole texts; 0 when there is none.
-int earlierChoiceLike(const Room& room, const LoweredActions& lowered, int before, size_t slot)
+// The action that Go runs when the action text is the action `slot` (index as in
+// LoweredActions) of the room: a choice, the secret action or none.
+int actionRunBy(const LoweredActions& lowered, const Room& room, size_t slot)
 {
-    for (int m = 1; m < before && m <= 4; ++m) {
-        if (room.captions[size_t(m - 1)] && lowered[size_t(m - 1)] == lowered[slot])
-            return m;
-    }
-    return 0;
+    std::array<const QString*, 5> actions{};
+    for (size_t i = 0; i < 5; ++i)
+        actions[i] = actionText(room, i) ? &lowered[i] : nullptr;
+    return actionForLowered(lowered[slot], actions);
 }
 
 std::array<bool, 5> runnableActions(const Room& room, const LoweredActions& lowered)
 {
-    // Go compares the lower-cased action text with each caption in turn, then with the secret
-    // action: only the first of equal texts ever runs. A null caption never gets that far.
+    // Only the action that Go picks for a text ever runs; a null caption never gets that far.
     std::array<bool, 5> runs{};
     for (int n = 1; n <= 4; ++n)
         runs[size_t(n)] =
-            room.captions[size_t(n - 1)] && earlierChoiceLike(room, lowered, n, size_t(n - 1)) == 0;
-    runs[0] = room.thing && earlierChoiceLike(room, lowered, 5, 4) == 0;
+            room.captions[size_t(n - 1)] && actionRunBy(lowered, room, size_t(n - 1)) == n;
+    runs[0] = room.thing && actionRunBy(lowered, room, 4) == kSecretAction;
     return runs;
 }
 
@@ -557,7 +551,7 @@ void GraphBuilder::add(const Room& room)
         const QString& caption = room.captions[static_cast<size_t>(source - 1)].value_or(QString());
         if (!runs[static_cast<size_t>(source)]) {
             if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
-                const int earlier = earlierChoiceLike(room, lowered, source, size_t(source - 1));
+                const int earlier = actionRunBy(lowered, room, size_t(source - 1));
                 graph.findings.push_back(roomFinding(
                     room, QStringLiteral("V013"), Severity::Warning,
                     QStringLiteral("q%1").arg(source), caption,

@@ -4,8 +4,6 @@
 #include "numbertext.h"
 #include "runtimeerror.h"
 
-#include <limits>
-
 namespace virn {
 
 Interpreter::Interpreter(QuestStore& store, PlayerView& view, RoomDisplay& display,
@@ -24,11 +22,7 @@ void Interpreter::RunScript(const QString& script)
         Depth(const Depth&) = delete;
         Depth& operator=(const Depth&) = delete;
     } const depth(m_depth);
-    const qint16 separators = CountSeparators(script);
-    // The number of statements is a 16-bit value too.
-    if (separators == std::numeric_limits<qint16>::max())
-        throw err::overflow();
-    const qint16 statements = static_cast<qint16>(separators + 1);
+    const qint16 statements = statementCount(script);
     // Statement i - 1 is parsed from where the walk over the semicolons has got to, which is
     // where ParseStatement(i - 1, script) would find it by counting from the start.
     qsizetype start = 0;

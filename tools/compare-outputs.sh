@@ -101,12 +101,13 @@ record)
     ;;
 compare)
     differ=0
+    differ_names=""
     for file in "$out"/* "$dir"/*; do
         name=$(basename "$file")
         [ -e "$out/$name" ] && [ -e "$dir/$name" ] && cmp -s "$out/$name" "$dir/$name" &&
             continue
         case " $differ_names " in *" $name "*) continue ;; esac
-        differ_names="${differ_names:-} $name"
+        differ_names="$differ_names $name"
         echo "differs: $name"
         differ=1
     done
