@@ -5,6 +5,17 @@
 
 namespace virn::playtest {
 
+namespace {
+
+// The text of a field, empty for a null, in characters of its own: the report outlives the
+// quest's store of characters, into which the texts refer.
+QString ownText(const NullableText& value)
+{
+    return value ? QString(value->constData(), value->size()) : QString();
+}
+
+} // namespace
+
 PlaytestQuest::PlaytestQuest()
     : m_quest(std::make_shared<const authoring::Quest>(authoring::readQuest(questtable::kFileName)))
 {}
@@ -15,12 +26,11 @@ std::vector<RoomInfo> PlaytestQuest::roomInfos() const
     rooms.reserve(static_cast<size_t>(m_quest->roomCount()));
     for (const authoring::Room& room : m_quest->rooms) {
         RoomInfo& info = rooms.emplace_back();
-        // The texts are copied: the report outlives the quest's store of characters.
-        info.id = appendTo(QString(), room.id);
-        info.title = appendTo(QString(), room.capt);
+        info.id = ownText(room.id);
+        info.title = ownText(room.capt);
         for (size_t n = 0; n < 4; ++n)
-            info.captions[n] = appendTo(QString(), room.captions[n]);
-        info.thing = appendTo(QString(), room.thing);
+            info.captions[n] = ownText(room.captions[n]);
+        info.thing = ownText(room.thing);
     }
     return rooms;
 }
