@@ -61,10 +61,9 @@ public:
     bool runsNothing = false;
 
 private:
-    void add(const QString& code, Severity severity, int statement, const QString& text,
-             const QString& message)
+    void add(FindingKind kind, int statement, const QString& text, const QString& message)
     {
-        m_findings.push_back({code, severity, 0, {}, statement, text, message});
+        m_findings.push_back(Finding::of(kind, 0, {}, statement, text, message));
     }
     static bool anyStatementAfter(const QString& script, qsizetype start, int from, int count);
     static void moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends);
@@ -122,7 +121,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
     try {
         count = statementCount(script);
     } catch (const RuntimeError& error) {
-        add(QStringLiteral("V009"), Severity::Error, nested ? outerStatement : 0, {},
+        add(FindingKind::TooManySemicolons, nested ? outerStatement : 0, {},
             context + QStringLiteral("в сценарии 32767 или больше точек с запятой; ") +
                 fatalEnd(error) + QStringLiteral(", не выполнив ни одного оператора"));
         return {};
@@ -138,7 +137,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             if (i == 0 && !nested)
                 runsNothing = true;
             if (anyStatementAfter(script, start, i + 1, count)) {
-                add(QStringLiteral("V011"), Severity::Warning, number, {},
+                add(FindingKind::AfterAnEmptyStatement, number, {},
                     context + QStringLiteral("оператор %1 пуст, и на нём сценарий заканчивается; "
                                              "операторы после него никогда не выполнятся")
                                   .arg(i + 1));
@@ -166,8 +165,8 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 n = textToInteger(argument);
             } catch (const RuntimeError& error) {
                 const bool range = error.number() == err::kOverflow;
-                add(range ? QStringLiteral("V005") : QStringLiteral("V004"), Severity::Error,
-                    number, statementText(),
+                add(range ? FindingKind::NumberOutOfRange : FindingKind::NotARoomNumber, number,
+                    statementText(),
                     context + quoted(statementText()) + QStringLiteral(": ") +
                         (range ? QStringLiteral("номер комнаты вне диапазона от -32768 до 32767")
                                : quoted(argument.toString()) +
@@ -182,7 +181,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             // GoToRoom is MoveFirst and Move(n - 1): below room 1 the cursor stops before the
             // first room, above the last after it, neither an error of the move itself.
             if (n <= 0) {
-                add(QStringLiteral("V006"), Severity::Error, number, statementText(),
+                add(FindingKind::RoomBelowTheFirst, number, statementText(),
                     context + quoted(statementText()) +
                         QStringLiteral(" ведёт в комнату %1, а комнаты "
                                        "нумеруются с 1; игрок покажет "
@@ -195,7 +194,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 stops = true;
                 stopReason = quoted(statementText());
             } else if (n > m_roomCount) {
-                add(QStringLiteral("V003"), Severity::Error, number, statementText(),
+                add(FindingKind::RoomAboveTheLast, number, statementText(),
                     context + quoted(statementText()) +
                         QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
                                        "месте, и ")
@@ -216,9 +215,9 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             try {
                 x = textToInteger(argument);
             } catch (const RuntimeError& error) {
-                add(error.number() == err::kOverflow ? QStringLiteral("V005")
-                                                     : QStringLiteral("V004"),
-                    Severity::Error, number, statementText(),
+                add(error.number() == err::kOverflow ? FindingKind::NumberOutOfRange
+                                                     : FindingKind::NotARoomNumber,
+                    number, statementText(),
                     context + quoted(statementText()) + QStringLiteral(": ") +
                         quoted(argument.toString()) +
                         QStringLiteral(" не читается как число 16 бит; игрок покажет сообщение ") +
@@ -237,7 +236,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 targets = {1, 2};
             }
             if (x < 0 || x > 2) {
-                add(QStringLiteral("V019"), Severity::Note, number, statementText(),
+                add(FindingKind::RndmNotARoomCount, number, statementText(),
                     context + quoted(statementText()) +
                         (x < 0 ? QStringLiteral(" всегда ведёт в комнату %1: отрицательное "
                                                 "число задаёт выбор заранее")
@@ -249,7 +248,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             for (const int target : targets) {
                 std::vector<Outcome> moved = states;
                 if (target > m_roomCount) {
-                    add(QStringLiteral("V003"), Severity::Error, number, statementText(),
+                    add(FindingKind::RoomAboveTheLast, number, statementText(),
                         context + quoted(statementText()) +
                             QStringLiteral(" может вести в комнату %1, а в квесте %2; игрок "
                                            "останется на месте, и «Идти» перестанет "
@@ -270,13 +269,13 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             try {
                 alternatives = SplitAlternatives(argument.toString());
             } catch (const RuntimeError& error) {
-                add(QStringLiteral("V008"), Severity::Error, number, statementText(),
+                add(FindingKind::ThirdAlternative, number, statementText(),
                     context + quoted(statementText()) +
                         QStringLiteral(": у «rand» больше двух вариантов; ") + fatalEnd(error));
                 return {};
             }
             if (!argument.contains(u',')) {
-                add(QStringLiteral("V017"), Severity::Warning, number, statementText(),
+                add(FindingKind::RandWithoutAComma, number, statementText(),
                     context + quoted(statementText()) +
                         QStringLiteral(": у «rand» нет запятой и второго варианта; в половине "
                                        "случаев не выполнится ничего, и комната будет показана "
@@ -297,7 +296,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                 return s.place == Place::BeforeFirst;
             });
             if (beforeFirst != second.end()) {
-                add(QStringLiteral("V018"), Severity::Error, number, statementText(),
+                add(FindingKind::ShownBeforeTheFirst, number, statementText(),
                     context + QStringLiteral("после второго варианта ") + quoted(statementText()) +
                         QStringLiteral(" комната показывается заново, а курсор стоит до первой "
                                        "комнаты; ") +
@@ -310,7 +309,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             break;
         }
         case Command::Unrecognised:
-            add(QStringLiteral("V007"), Severity::Error, number, statementText(),
+            add(FindingKind::UnknownCommand, number, statementText(),
                 context + quoted(command.toString()) +
                     QStringLiteral(" — неизвестная команда; игрок покажет сообщение ") +
                     quoted(unrecognisedCommandMessage(command.toString())) +
@@ -321,7 +320,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         }
         if (stops) {
             if (anyStatementAfter(script, start, i + 1, count)) {
-                add(QStringLiteral("V012"), Severity::Warning, number, statementText(),
+                add(FindingKind::AfterAStop, number, statementText(),
                     context + QStringLiteral("на ") + stopReason +
                         QStringLiteral(" сценарий останавливается; операторы после него "
                                        "никогда не выполнятся"));
@@ -340,10 +339,10 @@ QString choiceName(const Room& room, int source)
            quoted(room.captions[static_cast<size_t>(source - 1)].value_or(QString()));
 }
 
-Finding roomFinding(const Room& room, const QString& code, Severity severity, const QString& field,
-                    const QString& text, const QString& message)
+Finding roomFinding(const Room& room, FindingKind kind, const QString& field, const QString& text,
+                    const QString& message)
 {
-    return {code, severity, room.number, field, 0, text, message};
+    return Finding::of(kind, room.number, field, 0, text, message);
 }
 
 // A caption that is not the marker "non" but equals it trimmed and without regard to case.
@@ -365,8 +364,7 @@ void checkFields(const Room& room, std::vector<Finding>& findings)
                        "показана, ") +
         fatalEnd(err::invalidUseOfNull());
     if (!room.hist)
-        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
-                                       QStringLiteral("hist"), {},
+        findings.push_back(roomFinding(room, FindingKind::NullField, QStringLiteral("hist"), {},
                                        QStringLiteral("поле hist") + nullRead));
     for (int n = 1; n <= 4; ++n) {
         const NullableText& caption = room.captions[static_cast<size_t>(n - 1)];
@@ -374,21 +372,20 @@ void checkFields(const Room& room, std::vector<Finding>& findings)
                                                       QStringLiteral("q3"), QStringLiteral("q4")};
         const QString& field = fields[size_t(n - 1)];
         if (!caption) {
-            findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error, field, {},
+            findings.push_back(roomFinding(room, FindingKind::NullField, field, {},
                                            QStringLiteral("поле ") + field + nullRead));
             continue;
         }
         if (nearMissOfNoChoice(*caption)) {
             findings.push_back(roomFinding(
-                room, QStringLiteral("V015"), Severity::Warning, field, *caption,
+                room, FindingKind::NearMissOfNon, field, *caption,
                 quoted(*caption) +
                     QStringLiteral(" — не метка «non»: игрок сравнивает её точно, с регистром и "
                                    "пробелами, и покажет выбор с этой надписью")));
         }
     }
     if (!room.thing)
-        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
-                                       QStringLiteral("thing"), {},
+        findings.push_back(roomFinding(room, FindingKind::NullField, QStringLiteral("thing"), {},
                                        QStringLiteral("поле thing") + nullRead));
 }
 
@@ -410,8 +407,8 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     const NullableText& script =
         source == 0 ? room.dthing : room.scripts[static_cast<size_t>(source - 1)];
     if (!script) {
-        findings.push_back(roomFinding(
-            room, QStringLiteral("V002"), offered ? Severity::Error : Severity::Note, field, {},
+        Finding& finding = findings.emplace_back(roomFinding(
+            room, FindingKind::NullScript, field, {},
             QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL); ") +
                 (offered ? QStringLiteral("его запускает ") + choiceName(room, source) +
                                QStringLiteral(", и после «Идти» ")
@@ -419,6 +416,9 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
                                           "«non», и тогда после «Идти» ")
                                .arg(source)) +
                 fatalEnd(err::invalidUseOfNull())));
+        // Only typing "non" runs a hidden choice's script.
+        if (!offered)
+            finding.severity = Severity::Note;
         return {};
     }
     if (!offered)
@@ -432,7 +432,7 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     report.findings.clear();
     if (report.runsNothing && source > 0) {
         findings.push_back(
-            roomFinding(room, QStringLiteral("V016"), Severity::Warning, field, *script,
+            roomFinding(room, FindingKind::ChoiceRunsNothing, field, *script,
                         choiceName(room, source) +
                             QStringLiteral(" показан, но его сценарий не выполняет ни одного "
                                            "оператора: «Идти» ничего не сделает")));
@@ -553,8 +553,8 @@ void GraphBuilder::add(const Room& room)
             if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
                 const int earlier = actionRunBy(lowered, room, size_t(source - 1));
                 graph.findings.push_back(roomFinding(
-                    room, QStringLiteral("V013"), Severity::Warning,
-                    QStringLiteral("q%1").arg(source), caption,
+                    room, FindingKind::CaptionLikeAnEarlierOne, QStringLiteral("q%1").arg(source),
+                    caption,
                     quoted(caption) +
                         QStringLiteral(" совпадает с надписью выбора %1 без учёта регистра; "
                                        "«Идти» выполнит сценарий d%1, а d%2 не выполнится "
@@ -581,8 +581,7 @@ void GraphBuilder::add(const Room& room)
         if (!runs[0]) {
             if (*room.thing != questtable::kNoChoice) {
                 graph.findings.push_back(roomFinding(
-                    room, QStringLiteral("V014"), Severity::Warning, QStringLiteral("thing"),
-                    *room.thing,
+                    room, FindingKind::SecretLikeACaption, QStringLiteral("thing"), *room.thing,
                     QStringLiteral("секретное действие ") + quoted(*room.thing) +
                         QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
                                        "выбор выигрывает, и dthing не выполнится никогда")));
@@ -614,16 +613,11 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
     const int count = quest.roomCount();
     const auto size = static_cast<size_t>(count);
     if (count == 0) {
-        graph.findings.push_back(
-            {QStringLiteral("V010"),
-             Severity::Error,
-             0,
-             {},
-             0,
-             {},
-             QStringLiteral("в таблице virn нет ни одной комнаты; игрок покажет пустое окно, "
-                            "«Идти» ничего не сделает, а после «Новая игра» ") +
-                 fatalEnd(err::noCurrentRecord())});
+        graph.findings.push_back(Finding::of(
+            FindingKind::NoRooms, 0, {}, 0, {},
+            QStringLiteral("в таблице virn нет ни одной комнаты; игрок покажет пустое окно, "
+                           "«Идти» ничего не сделает, а после «Новая игра» ") +
+                fatalEnd(err::noCurrentRecord())));
         return graph;
     }
 
@@ -692,12 +686,12 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
         const Room& room = quest.rooms[i];
         if (!graph.reachable[i]) {
             graph.findings.push_back(roomFinding(
-                room, QStringLiteral("V020"), Severity::Warning, {}, room.title(),
+                room, FindingKind::Unreachable, {}, room.title(),
                 QStringLiteral("в комнату нельзя попасть из комнаты 1 ни выбором, ни секретным "
                                "действием")));
         } else if (anyEnding && !graph.reachesEnding[i]) {
             graph.findings.push_back(
-                roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
+                roomFinding(room, FindingKind::NoEndingReachable, {}, room.title(),
                             QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
         }
         const std::span<const Exit> exits = graph.exitsOf(number);
@@ -705,7 +699,7 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
                                        [&](const Exit& exit) { return exit.to != number; });
         if (!wayOn && !graph.ending[i]) {
             graph.findings.push_back(roomFinding(
-                room, QStringLiteral("V022"), Severity::Warning, {}, room.title(),
+                room, FindingKind::NoWayOn, {}, room.title(),
                 QStringLiteral("из комнаты нет пути дальше: ни один показанный выбор и ни "
                                "секретное действие никуда не ведут, а концовкой она не "
                                "является")));
@@ -715,20 +709,16 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
             for (const int number : endedFrom[i])
                 from << QString::number(number);
             graph.findings.push_back(
-                roomFinding(room, QStringLiteral("V023"), Severity::Note, {}, room.title(),
+                roomFinding(room, FindingKind::Ending, {}, room.title(),
                             QStringLiteral("концовка: здесь игру заканчивает «end» из комнаты ") +
                                 from.join(QStringLiteral(", "))));
         }
     }
     if (!anyEnding) {
-        graph.findings.push_back({QStringLiteral("V024"),
-                                  Severity::Warning,
-                                  0,
-                                  {},
-                                  0,
-                                  {},
-                                  QStringLiteral("в квесте нет ни одной концовки: ни один "
-                                                 "оператор «end» не ведёт в комнату")});
+        graph.findings.push_back(Finding::of(FindingKind::NoEnding, 0, {}, 0, {},
+                                             QStringLiteral("в квесте нет ни одной концовки: ни "
+                                                            "один оператор «end» не ведёт в "
+                                                            "комнату")));
     }
     std::stable_sort(graph.findings.begin(), graph.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.room < b.room; });
