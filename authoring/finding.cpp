@@ -1,5 +1,7 @@
 #include "finding.h"
 
+#include "runtimeerror.h"
+
 #include <array>
 
 namespace virn::authoring {
@@ -58,6 +60,18 @@ const FindingType& findingType(FindingKind kind)
 QString findingCode(FindingKind kind)
 {
     return QString::fromLatin1(findingType(kind).code);
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+QString fatalEnd(const RuntimeError& error)
+{
+    return QStringLiteral("игрок завершится с ошибкой выполнения %1 («%2»)")
+        .arg(error.number())
+        .arg(error.description());
 }
 
 Finding Finding::of(FindingKind kind, int room, QString field, int statement, QString text,

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace virn {
+class RuntimeError;
+}
+
 namespace virn::authoring {
 
 enum class Severity
@@ -69,5 +73,10 @@ struct Finding
     static Finding of(FindingKind kind, int room, QString field, int statement, QString text,
                       QString message);
 };
+
+/// A text as the findings quote it: «text».
+QString quoted(const QString& text);
+/// How the findings say that the player ends with `error`.
+QString fatalEnd(const RuntimeError& error);
 
 } // namespace virn::authoring
