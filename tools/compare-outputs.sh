@@ -28,20 +28,7 @@ cp "$build/examples/demo/data.mdb" "$work/quests/demo.mdb"
 for fixture in "$root"/tests/fixtures/*/*.mdb; do
     cp "$fixture" "$work/quests/fixture-$(basename "$fixture")"
 done
-# 3,000 rooms: a step on, a random branch of two, and an ending in every fiftieth room
-awk 'BEGIN {
-    print "BEGIN;"
-    n = 3000
-    for (i = 1; i <= n; i++) {
-        d2 = (i % 50 == 0) ? "end " n : sprintf("rand \"%% %d,%% %d\"", i % n + 1, (i * 7) % n + 1)
-        printf "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) " \
-               "VALUES (\047Комната %d\047, \047История %d.\047, \047Вперёд\047, \047Наугад\047, " \
-               "\047non\047, \047non\047, \047%% %d\047, \047%s\047, \047\047, \047\047, " \
-               "\047non\047, \047\047);\n", i, i, i % n + 1, d2
-    }
-    print "COMMIT;"
-}' >"$work/rooms3000.sql"
-"$makequest" "$work/rooms3000.sql" "$work/quests/rooms3000.mdb" >/dev/null
+"$root/bench/branchingquest.sh" "$makequest" "$work/quests/rooms3000.mdb" >/dev/null
 "$root/bench/largequest.sh" "$makequest" "$work/quests/rooms32767.mdb" >/dev/null
 # Scripts that fail: a room out of range, a word for a number, an unknown command, a message
 # that looks like a handler's, a null script, a secret action, "rndm", "rand", an ending
