@@ -1,5 +1,7 @@
 #include "playtestreport.h"
 
+#include "actionmatch.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,10 +180,8 @@ QByteArray formatJson(const Report& r)
     root.insert(QStringLiteral("unvisited"), unvisited);
     QJsonArray untaken;
     for (const auto& [room, choice] : r.untaken)
-        untaken.append(
-            QJsonObject{{QStringLiteral("room"), room},
-                        {QStringLiteral("field"), choice > 0 ? QStringLiteral("d%1").arg(choice)
-                                                             : QStringLiteral("dthing")}});
+        untaken.append(QJsonObject{{QStringLiteral("room"), room},
+                                   {QStringLiteral("field"), scriptFieldOf(choice)}});
     root.insert(QStringLiteral("untaken"), untaken);
     QJsonArray messages;
     for (const HandlerMessage& m : r.messages)
