@@ -12,6 +12,7 @@ const QString QuestStore::kConnection351 =
 void QuestStore::Open(const QString& connectionString)
 {
     if (m_rowOpener) {
+        // The opener's rows take the place of the file's; no connection is made.
         m_recordset.reset();
         m_connection.reset();
         auto recordset = std::make_unique<Recordset>();
