@@ -17,6 +17,9 @@ std::vector<Finding> checkQuest(const Quest& quest);
 /// "ошибка", "предупреждение" or "замечание".
 QString severityText(Severity severity);
 
+/// How many of the findings are of `severity`.
+int countOf(const std::vector<Finding>& findings, Severity severity);
+
 /// One line, compiler style: "FILE: комната N (ID x), FIELD, оператор K: ошибка V003: ...".
 QString findingLine(const Quest& quest, const Finding& finding);
 

@@ -1,11 +1,8 @@
 #include "map.h"
 
 #include "check.h"
-#include "commandline.h"
-#include "commands.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStringList>
 
 #include <gvc.h>
 
@@ -203,54 +200,6 @@ QByteArray mapSvg(const Quest& quest, const RoomGraph& graph, const std::vector<
     if (rendered != 0)
         throw std::runtime_error("render");
     return svg;
-}
-
-int runMap(const QStringList& arguments)
-{
-    CommandLine line(QStringLiteral("map"), QStringLiteral("[--format=svg|dot] [-o ФАЙЛ] [ФАЙЛ]"),
-                     QStringLiteral("Рисует карту квеста: комнаты и переходы между ними.\n%1")
-                         .arg(kQuestFileHelp));
-    line.addOption(QCommandLineOption(QStringLiteral("format"),
-                                      QStringLiteral("вид: svg (по умолчанию) или dot"),
-                                      QStringLiteral("ВИД"), QStringLiteral("svg")));
-    line.addOption(QCommandLineOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("записать карту в ФАЙЛ, а не в стандартный вывод"), QStringLiteral("ФАЙЛ")));
-    if (const auto status = line.parse(arguments))
-        return *status;
-    const auto kind =
-        line.choice(QStringLiteral("format"), {QStringLiteral("svg"), QStringLiteral("dot")},
-                    QStringLiteral("вид карты"));
-    if (!kind)
-        return kExitUsage;
-    const QString path = line.questFile();
-    const QString target = line.value(QStringLiteral("output"));
-    if (!target.isEmpty() &&
-        QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-        return usageError(line.command(), QStringLiteral("карта не может заменить файл квеста"));
-    const auto quest = openQuest(path);
-    if (!quest)
-        return kExitUsage;
-
-    const RoomGraph graph = buildGraph(*quest);
-    QByteArray data;
-    try {
-        data = *kind == u"dot" ? mapDot(*quest, graph, graph.findings)
-                               : mapSvg(*quest, graph, graph.findings);
-    } catch (const std::runtime_error&) {
-        printError(QStringLiteral("virnquest map: Graphviz не смог нарисовать карту"));
-        return kExitUsage;
-    }
-    if (target.isEmpty()) {
-        std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stdout);
-        return kExitOk;
-    }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        printError(QStringLiteral("virnquest map: не удалось записать файл «%1»").arg(target));
-        return kExitUsage;
-    }
-    return kExitOk;
 }
 
 } // namespace virn::authoring

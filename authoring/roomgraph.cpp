@@ -1,340 +1,16 @@
 #include "roomgraph.h"
 
-#include "command.h"
-#include "numbertext.h"
+#include "actionmatch.h"
+#include "checkfields.h"
 #include "questtable.h"
-#include "randomsource.h"
 #include "runtimeerror.h"
-#include "textf.h"
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 
 namespace virn::authoring {
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QStringLiteral("«") + text + QStringLiteral("»");
-}
-
-QString fatalEnd(const RuntimeError& error)
-{
-    return QStringLiteral("игрок завершится с ошибкой выполнения %1 («%2»)")
-        .arg(error.number())
-        .arg(error.description());
-}
-
-QString roomsInQuest(int count)
-{
-    const int tens = count % 100;
-    const int ones = count % 10;
-    QString word = QStringLiteral("комнат");
-    if (ones == 1 && tens != 11)
-        word = QStringLiteral("комната");
-    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        word = QStringLiteral("комнаты");
-    return QStringLiteral("%1 %2").arg(count).arg(word);
-}
-
-// The parts of the statements of a walk over many scripts, one pair per depth of "rand": they
-// keep their memory from one statement to the next.
-using StatementBuffers = std::deque<StatementParts>;
-
-// The statements of one script run over a set of cursor states, as RunScript takes them: the
-// stops of a script (empty statement, unrecognised command, failed statement) do not depend on
-// where the cursor stands, so one pass serves every state.
-class ScriptRun
-{
-public:
-    ScriptRun(int roomCount, std::vector<Finding>& findings, StatementBuffers& buffers)
-        : m_roomCount(roomCount), m_findings(findings), m_buffers(buffers)
-    {}
-
-    // Returns the states after the script; none when the player ends with a run-time error.
-    // `depth` counts the "rand" statements around the script.
-    std::vector<Outcome> run(const QString& script, std::vector<Outcome> states, Way moveWay,
-                             int outerStatement, const QString& context, size_t depth = 0);
-
-    bool runsNothing = false;
-
-private:
-    void add(const QString& code, Severity severity, int statement, const QString& text,
-             const QString& message)
-    {
-        m_findings.push_back({code, severity, 0, {}, statement, text, message});
-    }
-    static bool anyStatementAfter(const QString& script, qsizetype start, int from, int count);
-    static void moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends);
-
-    int m_roomCount;
-    std::vector<Finding>& m_findings;
-    StatementBuffers& m_buffers;
-};
-
-// Whether statement `from` or a later one, up to `count`, has a command; `start` is where the
-// statement before `from` starts. The statements are walked as RunScript walks them.
-bool ScriptRun::anyStatementAfter(const QString& script, qsizetype start, int from, int count)
-{
-    for (int i = from; i < count; ++i) {
-        start = nextStatementStart(script, start);
-        // From the end of the script on, every statement is empty.
-        if (start >= script.size())
-            return false;
-        if (!statementAt(script, start)[0].isEmpty())
-            return true;
-    }
-    return false;
-}
-
-void ScriptRun::moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends)
-{
-    for (Outcome& state : states) {
-        state.place = place;
-        state.room = room;
-        state.way = way;
-        state.ended = state.ended || ends;
-    }
-}
-
-// Keeps the first of equal states, in their order.
-void unique(std::vector<Outcome>& states)
-{
-    auto kept = states.begin();
-    for (auto state = states.begin(); state != states.end(); ++state) {
-        if (std::find(states.begin(), kept, *state) == kept)
-            *kept++ = *state;
-    }
-    states.erase(kept, states.end());
-}
-
-std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> states, Way moveWay,
-                                    int outerStatement, const QString& context, size_t depth)
-{
-    // The parts of this depth's statements; a deque keeps the outer depths' parts in place.
-    if (m_buffers.size() <= depth)
-        m_buffers.resize(depth + 1);
-    StatementParts& parts = m_buffers[depth];
-    const bool nested = outerStatement > 0;
-    qint16 separators = 0;
-    try {
-        separators = CountSeparators(script);
-        // The number of statements is a 16-bit value too, as RunScript counts it.
-        if (separators == std::numeric_limits<qint16>::max())
-            throw err::overflow();
-    } catch (const RuntimeError& error) {
-        add(QStringLiteral("V009"), Severity::Error, nested ? outerStatement : 0, {},
-            context + QStringLiteral("в сценарии 32767 или больше точек с запятой; ") +
-                fatalEnd(error) + QStringLiteral(", не выполнив ни одного оператора"));
-        return {};
-    }
-    const int count = separators + 1;
-    // Statement i starts where the walk over the semicolons has got to, as in RunScript.
-    qsizetype start = 0;
-    for (int i = 0; i < count; ++i) {
-        const int number = nested ? outerStatement : i + 1;
-        if (i > 0)
-            start = nextStatementStart(script, start);
-        statementAt(script, start, parts);
-        if (parts[0].isEmpty()) {
-            if (i == 0 && !nested)
-                runsNothing = true;
-            if (anyStatementAfter(script, start, i + 1, count)) {
-                add(QStringLiteral("V011"), Severity::Warning, number, {},
-                    context + QStringLiteral("оператор %1 пуст, и на нём сценарий заканчивается; "
-                                             "операторы после него никогда не выполнятся")
-                                  .arg(i + 1));
-            }
-            return states;
-        }
-        const QStringView command = trimSpaces(QStringView(parts[0]));
-        const QStringView argument = trimSpaces(QStringView(parts[1]));
-        // The statement as findings quote it, made only for a finding.
-        const auto statementText = [&command, &argument] {
-            QString text = command.toString();
-            if (!argument.isEmpty())
-                text += u' ' + argument.toString();
-            return text;
-        };
-        bool stops = false;
-        QString stopReason;
-        const Command kind = commandOf(command);
-        switch (kind) {
-        case Command::GoTo:
-        case Command::End: {
-            const bool ends = kind == Command::End;
-            qint16 n = 0;
-            try {
-                n = textToInteger(argument);
-            } catch (const RuntimeError& error) {
-                const bool range = error.number() == err::kOverflow;
-                add(range ? QStringLiteral("V005") : QStringLiteral("V004"), Severity::Error,
-                    number, statementText(),
-                    context + quoted(statementText()) + QStringLiteral(": ") +
-                        (range ? QStringLiteral("номер комнаты вне диапазона от -32768 до 32767")
-                               : quoted(argument.toString()) +
-                                     QStringLiteral(" — не номер комнаты")) +
-                        QStringLiteral("; игрок покажет сообщение ") +
-                        quoted(statementErrorMessage(error.description())) +
-                        QStringLiteral(" и остановит сценарий"));
-                stops = true;
-                stopReason = quoted(statementText());
-                break;
-            }
-            // GoToRoom is MoveFirst and Move(n - 1): below room 1 the cursor stops before the
-            // first room, above the last after it, neither an error of the move itself.
-            if (n <= 0) {
-                add(QStringLiteral("V006"), Severity::Error, number, statementText(),
-                    context + quoted(statementText()) +
-                        QStringLiteral(" ведёт в комнату %1, а комнаты "
-                                       "нумеруются с 1; игрок покажет "
-                                       "сообщение ")
-                            .arg(n) +
-                        quoted(statementErrorMessage(err::noCurrentRecord().description())) +
-                        QStringLiteral(", остановит сценарий, и «Идти» перестанет действовать "
-                                       "до новой игры"));
-                moveAll(states, Place::BeforeFirst, 0, moveWay, false);
-                stops = true;
-                stopReason = quoted(statementText());
-            } else if (n > m_roomCount) {
-                add(QStringLiteral("V003"), Severity::Error, number, statementText(),
-                    context + quoted(statementText()) +
-                        QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
-                                       "месте, и ")
-                            .arg(n)
-                            .arg(roomsInQuest(m_roomCount)) +
-                        (ends ? QStringLiteral("игра закончится в прежней комнате")
-                              : QStringLiteral("«Идти» перестанет действовать до новой игры")));
-                moveAll(states, Place::AfterLast, 0, moveWay, ends);
-            } else {
-                moveAll(states, Place::Room, n, moveWay, ends);
-            }
-            break;
-        }
-        case Command::Message:
-            break;
-        case Command::RandomRoom: {
-            qint16 x = 0;
-            try {
-                x = textToInteger(argument);
-            } catch (const RuntimeError& error) {
-                add(error.number() == err::kOverflow ? QStringLiteral("V005")
-                                                     : QStringLiteral("V004"),
-                    Severity::Error, number, statementText(),
-                    context + quoted(statementText()) + QStringLiteral(": ") +
-                        quoted(argument.toString()) +
-                        QStringLiteral(" не читается как число 16 бит; игрок покажет сообщение ") +
-                        quoted(statementErrorMessage(error.description())) +
-                        QStringLiteral(" и остановит сценарий"));
-                stops = true;
-                stopReason = quoted(statementText());
-                break;
-            }
-            std::vector<int> targets;
-            if (x < 0) {
-                // A negative argument fixes the draw, whatever the seed.
-                ClassicRandom random;
-                targets.push_back(1 + randomRoomStep(random.Draw(x)));
-            } else {
-                targets = {1, 2};
-            }
-            if (x < 0 || x > 2) {
-                add(QStringLiteral("V019"), Severity::Note, number, statementText(),
-                    context + quoted(statementText()) +
-                        (x < 0 ? QStringLiteral(" всегда ведёт в комнату %1: отрицательное "
-                                                "число задаёт выбор заранее")
-                                     .arg(targets.front())
-                               : QStringLiteral(" ведёт в комнату 1 или 2: число не задаёт "
-                                                "ни число комнат, ни номер")));
-            }
-            std::vector<Outcome> next;
-            for (const int target : targets) {
-                std::vector<Outcome> moved = states;
-                if (target > m_roomCount) {
-                    add(QStringLiteral("V003"), Severity::Error, number, statementText(),
-                        context + quoted(statementText()) +
-                            QStringLiteral(" может вести в комнату %1, а в квесте %2; игрок "
-                                           "останется на месте, и «Идти» перестанет "
-                                           "действовать до новой игры")
-                                .arg(target)
-                                .arg(roomsInQuest(m_roomCount)));
-                    moveAll(moved, Place::AfterLast, 0, Way::RandomRoom, false);
-                } else {
-                    moveAll(moved, Place::Room, target, Way::RandomRoom, false);
-                }
-                next.insert(next.end(), moved.begin(), moved.end());
-            }
-            states = std::move(next);
-            break;
-        }
-        case Command::RandomBranch: {
-            Alternatives alternatives;
-            try {
-                alternatives = SplitAlternatives(argument.toString());
-            } catch (const RuntimeError& error) {
-                add(QStringLiteral("V008"), Severity::Error, number, statementText(),
-                    context + quoted(statementText()) +
-                        QStringLiteral(": у «rand» больше двух вариантов; ") + fatalEnd(error));
-                return {};
-            }
-            if (!argument.contains(u',')) {
-                add(QStringLiteral("V017"), Severity::Warning, number, statementText(),
-                    context + quoted(statementText()) +
-                        QStringLiteral(": у «rand» нет запятой и второго варианта; в половине "
-                                       "случаев не выполнится ничего, и комната будет показана "
-                                       "заново"));
-            }
-            std::vector<Outcome> first = run(alternatives[0], states, Way::FirstAlternative, number,
-                                             context + QStringLiteral("в первом варианте ") +
-                                                 quoted(statementText()) + QStringLiteral(": "),
-                                             depth + 1);
-            std::vector<Outcome> second =
-                run(alternatives[1], states, Way::SecondAlternative, number,
-                    context + QStringLiteral("во втором варианте ") + quoted(statementText()) +
-                        QStringLiteral(": "),
-                    depth + 1);
-            // After the second alternative the room under the cursor is shown again, which
-            // fails before the first room and is caught by nobody.
-            const auto beforeFirst = std::remove_if(second.begin(), second.end(), [](auto& s) {
-                return s.place == Place::BeforeFirst;
-            });
-            if (beforeFirst != second.end()) {
-                add(QStringLiteral("V018"), Severity::Error, number, statementText(),
-                    context + QStringLiteral("после второго варианта ") + quoted(statementText()) +
-                        QStringLiteral(" комната показывается заново, а курсор стоит до первой "
-                                       "комнаты; ") +
-                        fatalEnd(err::noCurrentRecord()));
-                second.erase(beforeFirst, second.end());
-            }
-            states = std::move(first);
-            states.insert(states.end(), second.begin(), second.end());
-            unique(states);
-            break;
-        }
-        case Command::Unrecognised:
-            add(QStringLiteral("V007"), Severity::Error, number, statementText(),
-                context + quoted(command.toString()) +
-                    QStringLiteral(" — неизвестная команда; игрок покажет сообщение ") +
-                    quoted(unrecognisedCommandMessage(command.toString())) +
-                    QStringLiteral(" и остановит сценарий"));
-            stops = true;
-            stopReason = quoted(command.toString());
-            break;
-        }
-        if (stops) {
-            if (anyStatementAfter(script, start, i + 1, count)) {
-                add(QStringLiteral("V012"), Severity::Warning, number, statementText(),
-                    context + QStringLiteral("на ") + stopReason +
-                        QStringLiteral(" сценарий останавливается; операторы после него "
-                                       "никогда не выполнятся"));
-            }
-            return states;
-        }
-    }
-    return states;
-}
 
 QString choiceName(const Room& room, int source)
 {
@@ -344,78 +20,16 @@ QString choiceName(const Room& room, int source)
            quoted(room.captions[static_cast<size_t>(source - 1)].value_or(QString()));
 }
 
-Finding roomFinding(const Room& room, const QString& code, Severity severity, const QString& field,
-                    const QString& text, const QString& message)
-{
-    return {code, severity, room.number, field, 0, text, message};
-}
-
-// A caption that is not the marker "non" but equals it trimmed and without regard to case.
-bool nearMissOfNoChoice(const QString& caption)
-{
-    // Only "N" and "n" fold to "n": any other first character, blanks aside, rules it out at
-    // once, which most captions are.
-    const QChar first = caption.isEmpty() ? QChar() : caption.front();
-    if (first != u'n' && first != u'N' && !first.isSpace())
-        return false;
-    return caption != questtable::kNoChoice &&
-           QStringView(caption).trimmed().compare(questtable::kNoChoice, Qt::CaseInsensitive) == 0;
-}
-
-void checkFields(const Room& room, std::vector<Finding>& findings)
-{
-    static const QString nullRead =
-        QStringLiteral(" пусто (NULL), а игрок читает его как текст; когда комната будет "
-                       "показана, ") +
-        fatalEnd(err::invalidUseOfNull());
-    if (!room.hist)
-        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
-                                       QStringLiteral("hist"), {},
-                                       QStringLiteral("поле hist") + nullRead));
-    for (int n = 1; n <= 4; ++n) {
-        const NullableText& caption = room.captions[static_cast<size_t>(n - 1)];
-        static const std::array<QString, 4> fields = {QStringLiteral("q1"), QStringLiteral("q2"),
-                                                      QStringLiteral("q3"), QStringLiteral("q4")};
-        const QString& field = fields[size_t(n - 1)];
-        if (!caption) {
-            findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error, field, {},
-                                           QStringLiteral("поле ") + field + nullRead));
-            continue;
-        }
-        if (nearMissOfNoChoice(*caption)) {
-            findings.push_back(roomFinding(
-                room, QStringLiteral("V015"), Severity::Warning, field, *caption,
-                quoted(*caption) +
-                    QStringLiteral(" — не метка «non»: игрок сравнивает её точно, с регистром и "
-                                   "пробелами, и покажет выбор с этой надписью")));
-        }
-    }
-    if (!room.thing)
-        findings.push_back(roomFinding(room, QStringLiteral("V001"), Severity::Error,
-                                       QStringLiteral("thing"), {},
-                                       QStringLiteral("поле thing") + nullRead));
-}
-
-ScriptReport analyse(const QString& script, int roomCount, StatementBuffers& buffers)
-{
-    ScriptReport report;
-    ScriptRun run(roomCount, report.findings, buffers);
-    report.outcomes = run.run(script, {Outcome{}}, Way::Direct, 0, {});
-    report.runsNothing = run.runsNothing;
-    unique(report.outcomes);
-    return report;
-}
-
 // Checks the script of one action that can run and adds its findings at the room.
 ScriptReport checkScript(const Room& room, int source, bool offered, int roomCount,
-                         StatementBuffers& buffers, std::vector<Finding>& findings)
+                         ScriptChecker& scripts, std::vector<Finding>& findings)
 {
     const QString field = scriptField(source);
     const NullableText& script =
         source == 0 ? room.dthing : room.scripts[static_cast<size_t>(source - 1)];
     if (!script) {
-        findings.push_back(roomFinding(
-            room, QStringLiteral("V002"), offered ? Severity::Error : Severity::Note, field, {},
+        Finding& finding = findings.emplace_back(roomFinding(
+            room, FindingKind::NullScript, field, {},
             QStringLiteral("сценарий ") + field + QStringLiteral(" пуст (NULL); ") +
                 (offered ? QStringLiteral("его запускает ") + choiceName(room, source) +
                                QStringLiteral(", и после «Идти» ")
@@ -423,11 +37,14 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
                                           "«non», и тогда после «Идти» ")
                                .arg(source)) +
                 fatalEnd(err::invalidUseOfNull())));
+        // Only typing "non" runs a hidden choice's script.
+        if (!offered)
+            finding.severity = Severity::Note;
         return {};
     }
     if (!offered)
         return {};
-    ScriptReport report = analyse(*script, roomCount, buffers);
+    ScriptReport report = scripts.analyse(*script, roomCount);
     for (Finding& finding : report.findings) {
         finding.room = room.number;
         finding.field = field;
@@ -436,7 +53,7 @@ ScriptReport checkScript(const Room& room, int source, bool offered, int roomCou
     report.findings.clear();
     if (report.runsNothing && source > 0) {
         findings.push_back(
-            roomFinding(room, QStringLiteral("V016"), Severity::Warning, field, *script,
+            roomFinding(room, FindingKind::ChoiceRunsNothing, field, *script,
                         choiceName(room, source) +
                             QStringLiteral(" показан, но его сценарий не выполняет ни одного "
                                            "оператора: «Идти» ничего не сделает")));
@@ -482,36 +99,28 @@ private:
     LoweredActions m_lowered;
 };
 
-// The first choice before choice `before` whose caption equals the action `slot` (index as in
-// LoweredActions) in the player's comparison of lower-cased whole texts; 0 when there is none.
-int earlierChoiceLike(const Room& room, const LoweredActions& lowered, int before, size_t slot)
+// The action that Go runs when the action text is the action `slot` (index as in
+// LoweredActions) of the room: a choice, the secret action or none.
+int actionRunBy(const LoweredActions& lowered, const Room& room, size_t slot)
 {
-    for (int m = 1; m < before && m <= 4; ++m) {
-        if (room.captions[size_t(m - 1)] && lowered[size_t(m - 1)] == lowered[slot])
-            return m;
-    }
-    return 0;
+    std::array<const QString*, 5> actions{};
+    for (size_t i = 0; i < 5; ++i)
+        actions[i] = actionText(room, i) ? &lowered[i] : nullptr;
+    return actionForLowered(lowered[slot], actions);
 }
 
 std::array<bool, 5> runnableActions(const Room& room, const LoweredActions& lowered)
 {
-    // Go compares the lower-cased action text with each caption in turn, then with the secret
-    // action: only the first of equal texts ever runs. A null caption never gets that far.
+    // Only the action that Go picks for a text ever runs; a null caption never gets that far.
     std::array<bool, 5> runs{};
     for (int n = 1; n <= 4; ++n)
         runs[size_t(n)] =
-            room.captions[size_t(n - 1)] && earlierChoiceLike(room, lowered, n, size_t(n - 1)) == 0;
-    runs[0] = room.thing && earlierChoiceLike(room, lowered, 5, 4) == 0;
+            room.captions[size_t(n - 1)] && actionRunBy(lowered, room, size_t(n - 1)) == n;
+    runs[0] = room.thing && actionRunBy(lowered, room, 4) == kSecretAction;
     return runs;
 }
 
 } // namespace
-
-ScriptReport analyseScript(const QString& script, int roomCount)
-{
-    StatementBuffers buffers;
-    return analyse(script, roomCount, buffers);
-}
 
 std::array<bool, 5> runnableActions(const Room& room)
 {
@@ -525,7 +134,7 @@ struct GraphBuilder::State
     RoomGraph graph;
     std::vector<bool> endsHere; // some action of the room ends the game
     ActionLowering lowering;
-    StatementBuffers buffers;
+    ScriptChecker scripts;
 };
 
 GraphBuilder::GraphBuilder(int roomCount) : m_state(std::make_unique<State>())
@@ -557,10 +166,10 @@ void GraphBuilder::add(const Room& room)
         const QString& caption = room.captions[static_cast<size_t>(source - 1)].value_or(QString());
         if (!runs[static_cast<size_t>(source)]) {
             if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
-                const int earlier = earlierChoiceLike(room, lowered, source, size_t(source - 1));
+                const int earlier = actionRunBy(lowered, room, size_t(source - 1));
                 graph.findings.push_back(roomFinding(
-                    room, QStringLiteral("V013"), Severity::Warning,
-                    QStringLiteral("q%1").arg(source), caption,
+                    room, FindingKind::CaptionLikeAnEarlierOne, QStringLiteral("q%1").arg(source),
+                    caption,
                     quoted(caption) +
                         QStringLiteral(" совпадает с надписью выбора %1 без учёта регистра; "
                                        "«Идти» выполнит сценарий d%1, а d%2 не выполнится "
@@ -575,7 +184,7 @@ void GraphBuilder::add(const Room& room)
         if (!offered && caption != questtable::kNoChoice)
             continue;
         const ScriptReport report =
-            checkScript(room, source, offered, state.count, state.buffers, graph.findings);
+            checkScript(room, source, offered, state.count, state.scripts, graph.findings);
         for (const Outcome& outcome : report.outcomes) {
             if (outcome.place != Place::Room)
                 continue;
@@ -587,15 +196,14 @@ void GraphBuilder::add(const Room& room)
         if (!runs[0]) {
             if (*room.thing != questtable::kNoChoice) {
                 graph.findings.push_back(roomFinding(
-                    room, QStringLiteral("V014"), Severity::Warning, QStringLiteral("thing"),
-                    *room.thing,
+                    room, FindingKind::SecretLikeACaption, QStringLiteral("thing"), *room.thing,
                     QStringLiteral("секретное действие ") + quoted(*room.thing) +
                         QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
                                        "выбор выигрывает, и dthing не выполнится никогда")));
             }
         } else {
             const ScriptReport report =
-                checkScript(room, 0, true, state.count, state.buffers, graph.findings);
+                checkScript(room, 0, true, state.count, state.scripts, graph.findings);
             for (const Outcome& outcome : report.outcomes) {
                 if (outcome.place != Place::Room)
                     continue;
@@ -620,16 +228,11 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
     const int count = quest.roomCount();
     const auto size = static_cast<size_t>(count);
     if (count == 0) {
-        graph.findings.push_back(
-            {QStringLiteral("V010"),
-             Severity::Error,
-             0,
-             {},
-             0,
-             {},
-             QStringLiteral("в таблице virn нет ни одной комнаты; игрок покажет пустое окно, "
-                            "«Идти» ничего не сделает, а после «Новая игра» ") +
-                 fatalEnd(err::noCurrentRecord())});
+        graph.findings.push_back(Finding::of(
+            FindingKind::NoRooms, 0, {}, 0, {},
+            QStringLiteral("в таблице virn нет ни одной комнаты; игрок покажет пустое окно, "
+                           "«Идти» ничего не сделает, а после «Новая игра» ") +
+                fatalEnd(err::noCurrentRecord())));
         return graph;
     }
 
@@ -698,12 +301,12 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
         const Room& room = quest.rooms[i];
         if (!graph.reachable[i]) {
             graph.findings.push_back(roomFinding(
-                room, QStringLiteral("V020"), Severity::Warning, {}, room.title(),
+                room, FindingKind::Unreachable, {}, room.title(),
                 QStringLiteral("в комнату нельзя попасть из комнаты 1 ни выбором, ни секретным "
                                "действием")));
         } else if (anyEnding && !graph.reachesEnding[i]) {
             graph.findings.push_back(
-                roomFinding(room, QStringLiteral("V021"), Severity::Warning, {}, room.title(),
+                roomFinding(room, FindingKind::NoEndingReachable, {}, room.title(),
                             QStringLiteral("из этой комнаты не дойти ни до одной концовки")));
         }
         const std::span<const Exit> exits = graph.exitsOf(number);
@@ -711,7 +314,7 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
                                        [&](const Exit& exit) { return exit.to != number; });
         if (!wayOn && !graph.ending[i]) {
             graph.findings.push_back(roomFinding(
-                room, QStringLiteral("V022"), Severity::Warning, {}, room.title(),
+                room, FindingKind::NoWayOn, {}, room.title(),
                 QStringLiteral("из комнаты нет пути дальше: ни один показанный выбор и ни "
                                "секретное действие никуда не ведут, а концовкой она не "
                                "является")));
@@ -721,20 +324,16 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
             for (const int number : endedFrom[i])
                 from << QString::number(number);
             graph.findings.push_back(
-                roomFinding(room, QStringLiteral("V023"), Severity::Note, {}, room.title(),
+                roomFinding(room, FindingKind::Ending, {}, room.title(),
                             QStringLiteral("концовка: здесь игру заканчивает «end» из комнаты ") +
                                 from.join(QStringLiteral(", "))));
         }
     }
     if (!anyEnding) {
-        graph.findings.push_back({QStringLiteral("V024"),
-                                  Severity::Warning,
-                                  0,
-                                  {},
-                                  0,
-                                  {},
-                                  QStringLiteral("в квесте нет ни одной концовки: ни один "
-                                                 "оператор «end» не ведёт в комнату")});
+        graph.findings.push_back(Finding::of(FindingKind::NoEnding, 0, {}, 0, {},
+                                             QStringLiteral("в квесте нет ни одной концовки: ни "
+                                                            "один оператор «end» не ведёт в "
+                                                            "комнату")));
     }
     std::stable_sort(graph.findings.begin(), graph.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.room < b.room; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checkscript.h"
 #include "finding.h"
 #include "rooms.h"
 
@@ -10,47 +11,6 @@
 #include <vector>
 
 namespace virn::authoring {
-
-/// How a script takes the player on.
-enum class Way
-{
-    Direct,            ///< "%" or "end" outside any "rand"
-    FirstAlternative,  ///< inside the first alternative of "rand"
-    SecondAlternative, ///< inside the second alternative of "rand"
-    RandomRoom,        ///< "rndm"
-};
-
-/// Where the cursor can stand after a script.
-enum class Place
-{
-    Stays,       ///< where it was: the script moved nowhere
-    Room,        ///< on a room
-    AfterLast,   ///< after the last room: Go does nothing until New game
-    BeforeFirst, ///< before the first room: Go does nothing until New game
-};
-
-/// One way a script can end.
-struct Outcome
-{
-    Place place = Place::Stays;
-    int room = 0; ///< for Place::Room
-    bool ended = false;
-    Way way = Way::Direct;
-
-    bool operator==(const Outcome&) const = default;
-};
-
-/// What running a script does, statement by statement, as the interpreter carries it out in a
-/// quest of `roomCount` rooms: the ways it can end (none when it ends the player with a
-/// run-time error) and findings at their statements (room and field left empty).
-struct ScriptReport
-{
-    std::vector<Outcome> outcomes;
-    std::vector<Finding> findings;
-    bool runsNothing = false; ///< its first statement is empty
-};
-
-ScriptReport analyseScript(const QString& script, int roomCount);
 
 /// An arrow of the room graph: a choice or the secret action that takes the player on.
 struct Exit

@@ -1,5 +1,6 @@
 #include "rooms.h"
 
+#include "actionmatch.h"
 #include "commandline.h"
 #include "commands.h"
 #include "queststore.h"
@@ -440,10 +441,7 @@ QString Room::title() const
 
 QString scriptField(int source)
 {
-    static const std::array<QString, 5> names = {QStringLiteral("dthing"), QStringLiteral("d1"),
-                                                 QStringLiteral("d2"), QStringLiteral("d3"),
-                                                 QStringLiteral("d4")};
-    return names.at(static_cast<size_t>(source));
+    return scriptFieldOf(source);
 }
 
 Quest readQuest(const QString& path)

@@ -1,9 +1,21 @@
 #include "command.h"
 
+#include "runtimeerror.h"
+#include "textf.h"
+
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace virn {
+
+qint16 statementCount(const QString& script)
+{
+    const qint16 separators = CountSeparators(script);
+    if (separators == std::numeric_limits<qint16>::max())
+        throw err::overflow();
+    return static_cast<qint16>(separators + 1);
+}
 
 QStringView trimSpaces(QStringView text)
 {

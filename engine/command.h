@@ -15,6 +15,11 @@ enum class Command
     Unrecognised, ///< anything else: the script stops with a message
 };
 
+/// The number of statements that a script runs through at most: its semicolons, quoted ones
+/// included, and one; raises 6 (overflow) from 32,767 semicolons on, the number being a 16-bit
+/// value too.
+qint16 statementCount(const QString& script);
+
 /// The text without its leading and trailing spaces (U+0020 only), as a statement's parts are
 /// trimmed before they are carried out.
 QString trimSpaces(const QString& text);

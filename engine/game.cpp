@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include "actionmatch.h"
 #include "runtimeerror.h"
 
 namespace virn {
@@ -48,17 +49,12 @@ void Game::SubmitAction()
 {
     if (m_store.Eof() || m_store.Bof())
         return;
-    // Whole texts compared after lower-casing, nothing trimmed; hidden choices take part, the
-    // lowest number wins and any choice wins over the secret action.
-    const QString action = m_view.GetActionText().toLower();
-    for (int n = 1; n <= 4; ++n) {
-        if (m_view.GetChoiceCaption(n).toLower() == action) {
-            m_interpreter.RunScript(asText(m_store.FieldValue(QStringLiteral("d%1").arg(n))));
-            return;
-        }
-    }
-    if (curThing().toLower() == action) {
-        m_interpreter.RunScript(asText(m_store.FieldValue(QStringLiteral("dthing"))));
+    std::array<QString, 4> captions;
+    for (int n = 1; n <= 4; ++n)
+        captions[static_cast<size_t>(n - 1)] = m_view.GetChoiceCaption(n);
+    const int action = actionFor(m_view.GetActionText(), captions, curThing());
+    if (action != kNoAction) {
+        m_interpreter.RunScript(asText(m_store.FieldValue(scriptFieldOf(action))));
         return;
     }
     m_view.ShowMessage(QStringLiteral("Введите корректную комманду!"));

@@ -32,6 +32,7 @@ public:
     void RunScript(const QString& script) { m_interpreter.RunScript(script); }
 
     QuestStore& store() { return m_store; }
+    Interpreter& interpreter() { return m_interpreter; }
     const QString& curThing() const { return m_display.curThing(); }
 
 private:

@@ -4,8 +4,6 @@
 #include "numbertext.h"
 #include "runtimeerror.h"
 
-#include <limits>
-
 namespace virn {
 
 Interpreter::Interpreter(QuestStore& store, PlayerView& view, RoomDisplay& display,
@@ -15,11 +13,16 @@ Interpreter::Interpreter(QuestStore& store, PlayerView& view, RoomDisplay& displ
 
 void Interpreter::RunScript(const QString& script)
 {
-    const qint16 separators = CountSeparators(script);
-    // The number of statements is a 16-bit value too.
-    if (separators == std::numeric_limits<qint16>::max())
-        throw err::overflow();
-    const qint16 statements = static_cast<qint16>(separators + 1);
+    // The depth is given back however the script ends, a raised error included.
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } const depth(m_depth);
+    const qint16 statements = statementCount(script);
     // Statement i - 1 is parsed from where the walk over the semicolons has got to, which is
     // where ParseStatement(i - 1, script) would find it by counting from the start.
     qsizetype start = 0;
@@ -29,6 +32,8 @@ void Interpreter::RunScript(const QString& script)
         StatementParts parts = statementAt(script, start);
         if (parts[0].isEmpty())
             return;
+        if (m_observer && m_depth == 1)
+            m_observer->statementStarts(i);
         bool keepGoing = false;
         RunStatement(parts, keepGoing);
         if (!keepGoing)
@@ -38,8 +43,15 @@ void Interpreter::RunScript(const QString& script)
 
 void Interpreter::reportStatementError(const RuntimeError& error, bool& keepGoing)
 {
-    m_view.ShowMessage(statementErrorMessage(error.description()));
+    showStatementMessage(statementErrorMessage(error.description()));
     keepGoing = false;
+}
+
+void Interpreter::showStatementMessage(const QString& message)
+{
+    if (m_observer)
+        m_observer->statementMessage(message);
+    m_view.ShowMessage(message);
 }
 
 void Interpreter::RunStatement(StatementParts& parts, bool& keepGoing)
@@ -95,7 +107,7 @@ void Interpreter::RunStatement(StatementParts& parts, bool& keepGoing)
             reportStatementError(error, keepGoing);
         }
     } else {
-        m_view.ShowMessage(unrecognisedCommandMessage(parts[0]));
+        showStatementMessage(unrecognisedCommandMessage(parts[0]));
         keepGoing = false;
     }
 }

@@ -5,6 +5,7 @@
 #include "randomsource.h"
 #include "roomdisplay.h"
 #include "runtimeerror.h"
+#include "scriptobserver.h"
 #include "textf.h"
 
 namespace virn {
@@ -23,13 +24,19 @@ public:
     /// Carries out one statement; trims both parts in place and sets keepGoing.
     void RunStatement(StatementParts& parts, bool& keepGoing);
 
+    /// `observer` (or none) is told of the statements from now on; it must outlive them.
+    void setObserver(ScriptObserver* observer) { m_observer = observer; }
+
 private:
     void reportStatementError(const RuntimeError& error, bool& keepGoing);
+    void showStatementMessage(const QString& message);
 
     QuestStore& m_store;
     PlayerView& m_view;
     RoomDisplay& m_display;
     RandomSource& m_random;
+    ScriptObserver* m_observer = nullptr;
+    int m_depth = 0; ///< the scripts being run, the alternatives of "rand" included
 };
 
 } // namespace virn

@@ -11,6 +11,15 @@ const QString QuestStore::kConnection351 =
 
 void QuestStore::Open(const QString& connectionString)
 {
+    if (m_rowOpener) {
+        // The opener's rows take the place of the file's; no connection is made.
+        m_recordset.reset();
+        m_connection.reset();
+        auto recordset = std::make_unique<Recordset>();
+        recordset->Open(m_rowOpener(connectionString));
+        m_recordset = std::move(recordset);
+        return;
+    }
     // The earlier connection and cursor are dropped once the new ones take their place.
     auto connection = std::make_unique<Connection>();
     connection->setConnectionString(connectionString);

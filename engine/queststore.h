@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "recordset.h"
 
+#include <functional>
 #include <memory>
 
 namespace virn {
@@ -32,11 +33,17 @@ public:
 
     bool isOpen() const { return m_recordset != nullptr; }
 
+    /// The rows that Open gives the cursor for a connection text, instead of the table of the
+    /// file it names; for a tool that holds the quest in memory. It raises what Open would.
+    using RowOpener = std::function<std::unique_ptr<RowSource>(const QString& connectionString)>;
+    void setRowOpener(RowOpener opener) { m_rowOpener = std::move(opener); }
+
 private:
     Recordset& cursor() const;
 
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Recordset> m_recordset;
+    RowOpener m_rowOpener;
 };
 
 } // namespace virn

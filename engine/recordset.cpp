@@ -6,7 +6,11 @@ namespace virn {
 
 void Recordset::Open(const QString& source, Connection& activeConnection, int, int, int)
 {
-    auto rows = activeConnection.execute(source);
+    Open(activeConnection.execute(source));
+}
+
+void Recordset::Open(std::unique_ptr<RowSource> rows)
+{
     m_keys = rows->rowKeys();
     m_rows = std::move(rows);
     m_position = 0;

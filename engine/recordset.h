@@ -21,6 +21,8 @@ public:
     /// or at BOF and EOF when there is none.
     void Open(const QString& source, Connection& activeConnection, int cursorType = kKeyset,
               int lockType = kReadOnly, int options = -1);
+    /// Opens the cursor over `rows` as over the rows of a query.
+    void Open(std::unique_ptr<RowSource> rows);
     void Close();
 
     bool Eof() const;

@@ -27,20 +27,7 @@ export QT_QPA_PLATFORM=offscreen
 
 mkdir "$work/demo" "$work/rooms3000" "$work/rooms32767"
 cp "$build/examples/demo/data.mdb" "$work/demo/"
-# 3,000 rooms: a step on, a random branch of two, and an ending in every fiftieth room
-awk 'BEGIN {
-    print "BEGIN;"
-    n = 3000
-    for (i = 1; i <= n; i++) {
-        d2 = (i % 50 == 0) ? "end " n : sprintf("rand \"%% %d,%% %d\"", i % n + 1, (i * 7) % n + 1)
-        printf "INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing) " \
-               "VALUES (\047Комната %d\047, \047История %d.\047, \047Вперёд\047, \047Наугад\047, " \
-               "\047non\047, \047non\047, \047%% %d\047, \047%s\047, \047\047, \047\047, " \
-               "\047non\047, \047\047);\n", i, i, i % n + 1, d2
-    }
-    print "COMMIT;"
-}' >"$work/rooms3000.sql"
-"$makequest" "$work/rooms3000.sql" "$work/rooms3000/data.mdb"
+"$root/bench/branchingquest.sh" "$makequest" "$work/rooms3000/data.mdb"
 "$root/bench/largequest.sh" "$makequest" "$work/rooms32767/data.mdb"
 
 now() { date +%s%N; }

@@ -21,9 +21,18 @@ using virn::testing::TempQuestDir;
 
 namespace {
 
+using K = FindingKind;
+
 // A finding by its code and place: room, field and statement.
 struct Place
 {
+    Place(QString code, int room, QString field, int statement)
+        : code(std::move(code)), room(room), field(std::move(field)), statement(statement)
+    {}
+    Place(FindingKind kind, int room, const char* field, int statement)
+        : Place(findingCode(kind), room, QString::fromUtf8(field), statement)
+    {}
+
     QString code;
     int room = 0;
     QString field;
@@ -71,53 +80,63 @@ std::vector<RoomRow> with(std::vector<RoomRow> rooms, int room,
 const std::vector<CheckCase> kCases = {
     {"CleanQuest", endingQuest(), {}},
     {"TrailingSemicolonIsNoEmptyStatement", endingQuest("msg \"Пока\"; % 2;"), {}},
-    {"RoomAboveTheLast", endingQuest("% 40; msg a"), {{"V003", 1, "d2", 1}}},
-    {"EndAboveTheLast", endingQuest("msg x; end 3"), {{"V003", 1, "d2", 2}}},
-    {"RoomNotANumber", endingQuest("% дом; % 2"), {{"V004", 1, "d2", 1}, {"V012", 1, "d2", 1}}},
-    {"EmptyArgument", endingQuest("end"), {{"V004", 1, "d2", 1}}},
-    {"RoomOutOfRange", endingQuest("% 40000"), {{"V005", 1, "d2", 1}}},
-    {"RndmOutOfRange", endingQuest("rndm 1e3"), {{"V004", 1, "d2", 1}}},
-    {"RoomZero", endingQuest("% 0"), {{"V006", 1, "d2", 1}}},
-    {"EndBelowZero", endingQuest("msg a; end -3"), {{"V006", 1, "d2", 2}}},
-    {"CommandAgainstItsArgument", endingQuest("%5"), {{"V007", 1, "d2", 1}}},
+    {"RoomAboveTheLast", endingQuest("% 40; msg a"), {{K::RoomAboveTheLast, 1, "d2", 1}}},
+    {"EndAboveTheLast", endingQuest("msg x; end 3"), {{K::RoomAboveTheLast, 1, "d2", 2}}},
+    {"RoomNotANumber",
+     endingQuest("% дом; % 2"),
+     {{K::NotARoomNumber, 1, "d2", 1}, {K::AfterAStop, 1, "d2", 1}}},
+    {"EmptyArgument", endingQuest("end"), {{K::NotARoomNumber, 1, "d2", 1}}},
+    {"RoomOutOfRange", endingQuest("% 40000"), {{K::NumberOutOfRange, 1, "d2", 1}}},
+    {"RndmOutOfRange", endingQuest("rndm 1e3"), {{K::NotARoomNumber, 1, "d2", 1}}},
+    {"RoomZero", endingQuest("% 0"), {{K::RoomBelowTheFirst, 1, "d2", 1}}},
+    {"EndBelowZero", endingQuest("msg a; end -3"), {{K::RoomBelowTheFirst, 1, "d2", 2}}},
+    {"CommandAgainstItsArgument", endingQuest("%5"), {{K::UnknownCommand, 1, "d2", 1}}},
     {"StatementsAfterUnknownCommand",
      endingQuest("msg a; идти 3; % 1"),
-     {{"V007", 1, "d2", 2}, {"V012", 1, "d2", 2}}},
-    {"StatementsAfterEmptyStatement", endingQuest("% 1;; % 2"), {{"V011", 1, "d2", 2}}},
-    {"RandWithThreeAlternatives", endingQuest("rand \"% 1,% 2,% 2\""), {{"V008", 1, "d2", 1}}},
+     {{K::UnknownCommand, 1, "d2", 2}, {K::AfterAStop, 1, "d2", 2}}},
+    {"StatementsAfterEmptyStatement",
+     endingQuest("% 1;; % 2"),
+     {{K::AfterAnEmptyStatement, 1, "d2", 2}}},
+    {"RandWithThreeAlternatives",
+     endingQuest("rand \"% 1,% 2,% 2\""),
+     {{K::ThirdAlternative, 1, "d2", 1}}},
     {"RandWithTrailingCommasIsFine", endingQuest("rand \"% 1,% 2,,\""), {}},
-    {"RandWithoutComma", endingQuest("rand \"% 1\""), {{"V017", 1, "d2", 1}}},
+    {"RandWithoutComma", endingQuest("rand \"% 1\""), {{K::RandWithoutAComma, 1, "d2", 1}}},
     {"RandSecondAlternativeBeforeTheFirstRoom",
      endingQuest("rand \"% 1,% 0\""),
-     {{"V006", 1, "d2", 1}, {"V018", 1, "d2", 1}}},
+     {{K::RoomBelowTheFirst, 1, "d2", 1}, {K::ShownBeforeTheFirst, 1, "d2", 1}}},
     {"RandFirstAlternativeBeforeTheFirstRoom",
      endingQuest("rand \"% 0,% 1\""),
-     {{"V006", 1, "d2", 1}}},
-    {"RandAlternativeAboveTheLast", endingQuest("rand \"% 1,end 9\""), {{"V003", 1, "d2", 1}}},
-    {"ScriptOf32767Semicolons", endingQuest("% 1" + QString(32767, u';')), {{"V009", 1, "d2", 0}}},
+     {{K::RoomBelowTheFirst, 1, "d2", 1}}},
+    {"RandAlternativeAboveTheLast",
+     endingQuest("rand \"% 1,end 9\""),
+     {{K::RoomAboveTheLast, 1, "d2", 1}}},
+    {"ScriptOf32767Semicolons",
+     endingQuest("% 1" + QString(32767, u';')),
+     {{K::TooManySemicolons, 1, "d2", 0}}},
     {"ScriptOf32766SemicolonsRuns", endingQuest("% 1" + QString(32766, u';')), {}},
-    {"RndmWithNegativeNumber", endingQuest("rndm -1"), {{"V019", 1, "d2", 1}}},
+    {"RndmWithNegativeNumber", endingQuest("rndm -1"), {{K::RndmNotARoomCount, 1, "d2", 1}}},
     {"RndmOfTwoIsNoFinding", endingQuest("rndm 2"), {}},
     {"RndmInAOneRoomQuest",
      {RoomRow{}.choice(1, "Дальше", "end 1").choice(2, "Наугад", "rndm 1")},
-     {{"V003", 1, "d2", 1}}},
-    {"OfferedChoiceWithEmptyScript", endingQuest("  "), {{"V016", 1, "d2", 0}}},
+     {{K::RoomAboveTheLast, 1, "d2", 1}}},
+    {"OfferedChoiceWithEmptyScript", endingQuest("  "), {{K::ChoiceRunsNothing, 1, "d2", 0}}},
     {"OfferedChoiceWithLeadingSemicolon",
      endingQuest("; % 1"),
-     {{"V011", 1, "d2", 1}, {"V016", 1, "d2", 0}}},
+     {{K::AfterAnEmptyStatement, 1, "d2", 1}, {K::ChoiceRunsNothing, 1, "d2", 0}}},
     {"CaptionEqualsAnEarlierOne",
      with(endingQuest(), 1, [](RoomRow& r) { r.choice(3, "ДАЛЬШЕ", "% 0"); }),
-     {{"V013", 1, "q3", 0}}},
+     {{K::CaptionLikeAnEarlierOne, 1, "q3", 0}}},
     {"OfferedCaptionEqualsAHiddenOne",
      with(endingQuest(), 1, [](RoomRow& r) { r.choice(3, "NON", "% 1"); }),
-     {{"V013", 1, "q3", 0}, {"V015", 1, "q3", 0}}},
+     {{K::CaptionLikeAnEarlierOne, 1, "q3", 0}, {K::NearMissOfNon, 1, "q3", 0}}},
     {"SecretActionEqualsACaption",
      with(endingQuest(), 1,
           [](RoomRow& r) {
               r.thing = "дальше";
               r.dthing = "% 0";
           }),
-     {{"V014", 1, "thing", 0}}},
+     {{K::SecretLikeACaption, 1, "thing", 0}}},
     {"SecretActionNonIsNoFinding",
      with(endingQuest(), 1, [](RoomRow& r) { r.dthing = "% 1"; }),
      {}},
@@ -127,30 +146,30 @@ const std::vector<CheckCase> kCases = {
               r.thing = "ключ";
               r.dthing = "% 9";
           }),
-     {{"V003", 1, "dthing", 1}}},
+     {{K::RoomAboveTheLast, 1, "dthing", 1}}},
     {"NearMissOfNon",
      with(endingQuest(), 1,
           [](RoomRow& r) {
               r.choice(2, "Non", "% 2");
               r.choice(4, "non ", "% 2");
           }),
-     {{"V015", 1, "q2", 0}, {"V015", 1, "q4", 0}}},
+     {{K::NearMissOfNon, 1, "q2", 0}, {K::NearMissOfNon, 1, "q4", 0}}},
     {"NullStory",
      with(endingQuest(), 2, [](RoomRow& r) { r.hist.reset(); }),
-     {{"V001", 2, "hist", 0}}},
+     {{K::NullField, 2, "hist", 0}}},
     {"NullCaption",
      with(endingQuest(), 1, [](RoomRow& r) { r.q[1].reset(); }),
-     {{"V001", 1, "q2", 0}}},
+     {{K::NullField, 1, "q2", 0}}},
     {"NullSecretActionText",
      with(endingQuest(), 2, [](RoomRow& r) { r.thing.reset(); }),
-     {{"V001", 2, "thing", 0}}},
+     {{K::NullField, 2, "thing", 0}}},
     {"NullTitleIsNoFinding", with(endingQuest(), 1, [](RoomRow& r) { r.capt.reset(); }), {}},
     {"NullScriptOfOfferedChoiceIsAnError",
      with(endingQuest(), 1, [](RoomRow& r) { r.choice(2, "Стоять", std::nullopt); }),
-     {{"V002", 1, "d2", 0}}},
+     {{K::NullScript, 1, "d2", 0}}},
     {"NullScriptOfHiddenChoice",
      with(endingQuest(), 1, [](RoomRow& r) { r.d[1].reset(); }),
-     {{"V002", 1, "d2", 0}}},
+     {{K::NullScript, 1, "d2", 0}}},
     {"NullScriptOfHiddenChoiceThatNeverRuns",
      with(endingQuest(), 1, [](RoomRow& r) { r.d[2].reset(); }),
      {}},
@@ -160,11 +179,11 @@ const std::vector<CheckCase> kCases = {
               r.thing = "ключ";
               r.dthing.reset();
           }),
-     {{"V002", 1, "dthing", 0}}},
-    {"EmptyTable", {}, {{"V010", 0, "", 0}}},
+     {{K::NullScript, 1, "dthing", 0}}},
+    {"EmptyTable", {}, {{K::NoRooms, 0, "", 0}}},
     {"UnreachableRoomWithoutWayOn",
      with(endingQuest(), 1, [](RoomRow& r) { r.d[0] = "end 1"; }),
-     {{"V020", 2, "", 0}, {"V022", 2, "", 0}}},
+     {{K::Unreachable, 2, "", 0}, {K::NoWayOn, 2, "", 0}}},
     {"RoomReachedOnlyBySecretAction",
      with({RoomRow{}.choice(1, "Стоять", "msg a"), RoomRow{}.choice(1, "Конец", "end 2")}, 1,
           [](RoomRow& r) {
@@ -174,7 +193,7 @@ const std::vector<CheckCase> kCases = {
      {}},
     {"NoEnding",
      {RoomRow{}.choice(1, "Дальше", "% 2"), RoomRow{}.choice(1, "Назад", "% 1")},
-     {{"V024", 0, "", 0}}},
+     {{K::NoEnding, 0, "", 0}}},
 };
 
 class CheckCases : public ::testing::TestWithParam<CheckCase>
@@ -185,7 +204,7 @@ std::vector<Place> placesOf(const std::vector<Finding>& findings)
 {
     std::vector<Place> places;
     for (const Finding& finding : findings) {
-        if (finding.code != u"V023")
+        if (finding.code != findingCode(K::Ending))
             places.push_back({finding.code, finding.room, finding.field, finding.statement});
     }
     return places;
@@ -293,9 +312,9 @@ TEST(CheckQuestAsAWhole, EveryCheckFiresInOneQuest)
     for (const Finding& finding : checkQuest(quest))
         codes.insert(finding.code);
     std::set<QString> expected;
-    for (int code = 1; code <= 23; ++code) {
-        if (code != 10)
-            expected.insert(QStringLiteral("V%1").arg(code, 3, 10, QLatin1Char('0')));
+    for (int kind = int(K::NullField); kind <= int(K::Ending); ++kind) {
+        if (K(kind) != K::NoRooms)
+            expected.insert(findingCode(K(kind)));
     }
     EXPECT_EQ(codes, expected);
 }
@@ -307,7 +326,7 @@ TEST(CheckQuestAsAWhole, DemoQuestHasNoErrorAndItsThreeEndings)
     EXPECT_EQ(places, std::vector<Place>{});
     std::vector<int> endings;
     for (const Finding& finding : checkQuest(quest)) {
-        if (finding.code == u"V023")
+        if (finding.code == findingCode(K::Ending))
             endings.push_back(finding.room);
     }
     EXPECT_EQ(endings, (std::vector<int>{13, 14, 15}));

@@ -145,6 +145,28 @@ TEST(Playtest, reportsHandlerMessagesWithRoomFieldAndStatementAndGoingOffTheRoom
     EXPECT_TRUE(report.fatals.empty());
 }
 
+// The message belongs to the statement that showed it, also when an earlier statement of the
+// same kind could have shown it, and a "msg" that reads like the handler's is no such message.
+TEST(Playtest, aHandlerMessageIsCountedAtTheStatementThatShowedIt)
+{
+    TempQuestDir dir;
+    Options options;
+    options.games = 20;
+    options.steps = 10;
+    const Report report = playQuest(
+        dir,
+        rooms({"'Старт', '', 'Дальше', 'non', 'non', 'non', '% 2; % 3', '', '', '', 'non', ''",
+               "'Вторая', '', 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', ''",
+               // Shown over room 2, whose caption runs this room's d1.
+               "'Третья', NULL, 'non', 'non', 'non', 'non', 'msg \"Произошла ошибка :x "
+               "проверьте значение передаваемое функции\"; % 1', '', '', '', 'non', ''"}),
+        options);
+    ASSERT_EQ(report.messages.size(), 1u);
+    EXPECT_EQ(report.messages[0].place, (Place{1, QStringLiteral("d1")}));
+    EXPECT_EQ(report.messages[0].statement, 2);
+    EXPECT_GT(report.messageBoxes, report.messages[0].count); // the "msg" was shown too
+}
+
 TEST(Playtest, aThirdRandAlternativeEndsTheProgram)
 {
     TempQuestDir dir;

@@ -374,3 +374,37 @@ TEST_F(Scripts, RunScriptAgreesWithTheLiteralRulesAtTheStatementLimit)
         EXPECT_EQ(walked.view.calls, literal.view.calls) << script.size();
     }
 }
+
+namespace {
+
+// What the interpreter told: "N" when statement N starts, the text of each message of the
+// statement handler or of an unrecognised command.
+class LoggingObserver : public ScriptObserver
+{
+public:
+    void statementStarts(int number) override { log << QString::number(number); }
+    void statementMessage(const QString& message) override { log << message; }
+
+    QStringList log;
+};
+
+} // namespace
+
+TEST_F(Scripts, AnObserverIsToldTheOuterStatementsAndTheHandlersMessages)
+{
+    LoggingObserver observer;
+    f.game.interpreter().setObserver(&observer);
+    // The draw takes the first alternative: its statements belong to the "rand".
+    f.random.draws = {0.5f};
+    f.game.RunScript(QStringLiteral("msg a; rand \"прыг,% 3\"; % 4; % дом; % 5"));
+    EXPECT_EQ(observer.log, (QStringList{"1", "2", "Комманда прыг неверна! Проверьте базу данных",
+                                         "3", "4", handlerMessage(err::typeMismatch())}));
+    // The messages that "msg" shows are the script's own, not the handler's.
+    EXPECT_EQ(f.view.messages, (QStringList{"a", "Комманда прыг неверна! Проверьте базу данных",
+                                            handlerMessage(err::typeMismatch())}));
+
+    observer.log.clear();
+    f.game.interpreter().setObserver(nullptr);
+    f.game.RunScript(QStringLiteral("прыг"));
+    EXPECT_TRUE(observer.log.isEmpty()); // should tell nothing once unset
+}

@@ -1,4 +1,5 @@
 #include "oddfiles.h"
+#include "questfile.h"
 #include "queststore.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <csignal>
@@ -414,4 +416,33 @@ TEST(QuestStore, AfterAWriterWasKilledMidWriteThePlayerReadsTheLastCommittedStat
             EXPECT_EQ(captions(dir.filePath()), before);
         }
     }
+}
+
+TEST(QuestStore, OpensOverTheRowsOfItsOpenerWithoutTheFile)
+{
+    // No quest file in the working directory: the rows come from the opener alone, here the
+    // rows of a file elsewhere.
+    TempQuestDir dir;
+    dir.createQuest(kThreeRooms);
+    const QString path = dir.filePath();
+    const QTemporaryDir empty;
+    const virn::testing::CurrentFolder elsewhere(empty.path());
+    QStringList asked;
+    QuestStore store;
+    store.setRowOpener([&](const QString& connection) {
+        asked << connection;
+        if (connection == QuestStore::kConnection351)
+            throw err::providerNotFound();
+        return QuestFile::openPath(path).rows(QStringLiteral("virn"));
+    });
+    store.Open(QuestStore::kConnection40);
+    EXPECT_EQ(capt(store), "Один");
+    store.Move(2);
+    EXPECT_EQ(capt(store), "Три");
+    store.Move(1);
+    EXPECT_TRUE(store.Eof());
+    // A failing opener leaves the store closed, as a failing file does.
+    EXPECT_EQ(errorOf([&] { store.Open(QuestStore::kConnection351); }), err::kProviderNotFound);
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(asked, (QStringList{QuestStore::kConnection40, QuestStore::kConnection351}));
 }

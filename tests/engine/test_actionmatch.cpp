@@ -1,0 +1,72 @@
+// Which action Go runs for an action text: the one rule that the game and the tools share.
+#include "actionmatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace virn;
+
+namespace {
+
+struct ActionCase
+{
+    const char* name;
+    std::array<const char*, 4> captions;
+    const char* thing;
+    const char* typed;
+    int runs;
+};
+
+const ActionCase kCases[] = {
+    {"CyrillicCaseTheLowestChoiceWins",
+     {"Вперёд", "ВПЕРЁД", "Назад", "назад"},
+     "вПеРёД",
+     "вперёд",
+     1},
+    {"ALaterChoiceWhenOnlyItMatches", {"Вперёд", "Налево", "Назад", "назад"}, "НАЛЕВО", "НАЗАД", 3},
+    {"AChoiceWinsOverTheSecretAction", {"Вперёд", "Налево", "Назад", "Дом"}, "НАЛЕВО", "налево", 2},
+    {"TheSecretAction", {"Вперёд", "Налево", "Назад", "Дом"}, "Ключ", "КЛЮЧ", kSecretAction},
+    {"HiddenChoicesTakePart", {"Вперёд", "non", "non", "non"}, "non", "NON", 2},
+    {"NearMissesOfTheMarkerAreTheirOwnTexts", {"Non", "non ", "NON", "Вперёд"}, "nOn", "non ", 2},
+    {"BlanksAreNotTrimmed", {"Да", "Да ", " Да", "ДА"}, "да ", " да", 3},
+    {"NoTextMatches", {"Да", "Нет", "non", "non"}, "non", "Может", kNoAction},
+    {"TheLetterYoIsNotYe", {"Ёлка", "ёлка", "Елка", "ЁЛКА"}, "елка", "ЕЛКА", 3},
+    {"GreekSigmasLowerAlike", {"Σ", "σ", "ς", "ΣΣ"}, "σς", "ς", 3},
+    {"DottedCapitalI", {"İ", "i̇", "i", "I"}, "ı", "I", 3},
+    {"AnEmptyTextRunsAnEmptyCaption", {"Да", "", "non", "non"}, "", "", 2},
+};
+
+class ActionFor : public ::testing::TestWithParam<ActionCase>
+{
+};
+
+} // namespace
+
+TEST_P(ActionFor, RunsTheActionThatGoPicks)
+{
+    const ActionCase& c = GetParam();
+    std::array<QString, 4> captions;
+    for (size_t i = 0; i < 4; ++i)
+        captions[i] = QString::fromUtf8(c.captions[i]);
+    EXPECT_EQ(actionFor(QString::fromUtf8(c.typed), captions, QString::fromUtf8(c.thing)), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ActionFor, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionForLowered, ANullActionNeverMatches)
+{
+    const QString same = QStringLiteral("да");
+    const std::array<const QString*, 5> actions = {nullptr, &same, nullptr, nullptr, &same};
+    EXPECT_EQ(actionForLowered(same, actions), 2);
+    const std::array<const QString*, 5> onlySecret = {nullptr, nullptr, nullptr, nullptr, &same};
+    EXPECT_EQ(actionForLowered(same, onlySecret), kSecretAction);
+    const std::array<const QString*, 5> none{};
+    EXPECT_EQ(actionForLowered(QString(), none), kNoAction); // should run nothing
+}
+
+TEST(ScriptFieldOf, NamesTheScriptOfEachAction)
+{
+    EXPECT_EQ(scriptFieldOf(kSecretAction), QStringLiteral("dthing"));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(scriptFieldOf(n), QStringLiteral("d%1").arg(n));
+}
