@@ -4,6 +4,7 @@
 #include "numbertext.h"
 #include "questtable.h"
 #include "randomsource.h"
+#include "roomcount.h"
 #include "runtimeerror.h"
 #include "textf.h"
 
@@ -25,18 +26,6 @@ QString fatalEnd(const RuntimeError& error)
     return QStringLiteral("игрок завершится с ошибкой выполнения %1 («%2»)")
         .arg(error.number())
         .arg(error.description());
-}
-
-QString roomsInQuest(int count)
-{
-    const int tens = count % 100;
-    const int ones = count % 10;
-    QString word = QStringLiteral("комнат");
-    if (ones == 1 && tens != 11)
-        word = QStringLiteral("комната");
-    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        word = QStringLiteral("комнаты");
-    return QStringLiteral("%1 %2").arg(count).arg(word);
 }
 
 // The parts of the statements of a walk over many scripts, one pair per depth of "rand": they
@@ -204,7 +193,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                         QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
                                        "месте, и ")
                             .arg(n)
-                            .arg(roomsInQuest(m_roomCount)) +
+                            .arg(roomCountText(m_roomCount)) +
                         (ends ? QStringLiteral("игра закончится в прежней комнате")
                               : QStringLiteral("«Идти» перестанет действовать до новой игры")));
                 moveAll(states, Place::AfterLast, 0, moveWay, ends);
@@ -259,7 +248,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                                            "останется на месте, и «Идти» перестанет "
                                            "действовать до новой игры")
                                 .arg(target)
-                                .arg(roomsInQuest(m_roomCount)));
+                                .arg(roomCountText(m_roomCount)));
                     moveAll(moved, Place::AfterLast, 0, Way::RandomRoom, false);
                 } else {
                     moveAll(moved, Place::Room, target, Way::RandomRoom, false);
