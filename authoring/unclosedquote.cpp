@@ -32,9 +32,8 @@ public:
             qsizetype pos = 0;
             if (m_open) {
                 pos = closeQuote(0);
-                if (pos < 0)
-                    continue;
-                afterQuoted(pos);
+                if (pos >= 0)
+                    nodes(valueAfterQuoted(pos), m_keyIndent, true);
                 continue;
             }
             pos = indentOf(m_text);
@@ -53,7 +52,7 @@ public:
                 entry = true;
                 pos = skipSpaces(pos + 1);
             }
-            value(pos, pos, entry);
+            nodes(pos, pos, entry);
         }
         return m_spans;
     }
@@ -74,50 +73,62 @@ private:
         return pos;
     }
 
-    // A node that starts at `pos` of a line whose key stands at column `keyIndent`.
-    void value(qsizetype pos, qsizetype keyIndent, bool asValue)
+    // The nodes of a line from `pos`, whose key stands at column `keyIndent`: a key and its
+    // value, in turn, until a plain text, a block, a comment or the end of the line.
+    void nodes(qsizetype pos, qsizetype keyIndent, bool asValue)
     {
-        while (pos < m_text.size() && m_text.at(pos) == '!') {
-            while (pos < m_text.size() && m_text.at(pos) != ' ')
-                ++pos;
-            pos = skipSpaces(pos);
-        }
-        if (pos >= m_text.size())
-            return;
-        const char first = m_text.at(pos);
-        if (first == '"' || first == '\'') {
-            m_quote = first;
-            m_open = true;
-            m_keyIndent = keyIndent;
-            m_spans.push_back({int(m_line), 0, asValue});
-            const qsizetype after = closeQuote(pos + 1);
-            if (after >= 0)
-                afterQuoted(after);
-            return;
-        }
-        if (first == '|' || first == '>') {
-            m_blockIndent = keyIndent;
-            return;
-        }
-        if (first == '#')
-            return;
-        // A plain key: its value follows the colon and a space, or the end of the line.
-        for (qsizetype i = pos; i < m_text.size(); ++i) {
-            if (m_text.at(i) == '#' && i > pos && m_text.at(i - 1) == ' ')
+        while (pos >= 0) {
+            while (pos < m_text.size() && m_text.at(pos) == '!') {
+                while (pos < m_text.size() && m_text.at(pos) != ' ')
+                    ++pos;
+                pos = skipSpaces(pos);
+            }
+            if (pos >= m_text.size())
                 return;
-            if (m_text.at(i) == ':' && (i + 1 == m_text.size() || m_text.at(i + 1) == ' ')) {
-                value(skipSpaces(i + 1), keyIndent, true);
+            const char first = m_text.at(pos);
+            if (first == '"' || first == '\'') {
+                m_quote = first;
+                m_open = true;
+                m_keyIndent = keyIndent;
+                m_spans.push_back({int(m_line), 0, asValue});
+                const qsizetype after = closeQuote(pos + 1);
+                if (after < 0)
+                    return;
+                pos = valueAfterQuoted(after);
+                asValue = true;
+                continue;
+            }
+            if (first == '|' || first == '>') {
+                m_blockIndent = keyIndent;
                 return;
             }
+            pos = valueAfterPlain(pos);
+            asValue = true;
         }
     }
 
-    // After a closing quote: a quoted key goes on to its value; anything else ends the node.
-    void afterQuoted(qsizetype pos)
+    // A plain key's value follows its colon and a space (or the end of the line); -1 when the
+    // plain text is no key or a comment.
+    qsizetype valueAfterPlain(qsizetype pos) const
+    {
+        if (m_text.at(pos) == '#')
+            return -1;
+        for (qsizetype i = pos; i < m_text.size(); ++i) {
+            if (m_text.at(i) == '#' && i > pos && m_text.at(i - 1) == ' ')
+                return -1;
+            if (m_text.at(i) == ':' && (i + 1 == m_text.size() || m_text.at(i + 1) == ' '))
+                return skipSpaces(i + 1);
+        }
+        return -1;
+    }
+
+    // After a closing quote: a quoted key's value follows its colon; -1 when it was no key.
+    qsizetype valueAfterQuoted(qsizetype pos) const
     {
         pos = skipSpaces(pos);
         if (pos < m_text.size() && m_text.at(pos) == ':')
-            value(skipSpaces(pos + 1), m_keyIndent, true);
+            return skipSpaces(pos + 1);
+        return -1;
     }
 
     // Looks for the closing quote from `pos`; gives the position after it, or -1 while the
