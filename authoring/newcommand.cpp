@@ -165,6 +165,10 @@ int runNew(const QStringList& arguments)
     const QByteArray text(kStarter);
     const QFileInfo target(name);
     const bool force = line.isSet(kForce);
+    if (target.isDir()) {
+        printError(QStringLiteral("virnquest new: не удается записать «%1»: это папка.").arg(name));
+        return kExitUsage;
+    }
     if (!force && (target.exists() || target.isSymLink())) {
         printError(QStringLiteral("virnquest new: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")

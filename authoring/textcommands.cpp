@@ -59,10 +59,10 @@ int runExport(const QStringList& arguments)
         return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString reason = file.error() == QFileDevice::OpenError
-                                   ? writeFailureReason(output)
-                                   : QStringLiteral("ошибка записи.");
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (!opened || file.write(text) != text.size() || !file.commit()) {
+        const QString reason =
+            opened ? QStringLiteral("ошибка записи.") : writeFailureReason(output);
         printError(
             QStringLiteral("virnquest export: не удается записать «%1»: %2").arg(output, reason));
         return kExitUsage;
