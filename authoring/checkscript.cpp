@@ -3,6 +3,7 @@
 #include "command.h"
 #include "numbertext.h"
 #include "randomsource.h"
+#include "roomcount.h"
 #include "runtimeerror.h"
 
 #include <algorithm>
@@ -10,18 +11,6 @@
 namespace virn::authoring {
 
 namespace {
-
-QString roomsInQuest(int count)
-{
-    const int tens = count % 100;
-    const int ones = count % 10;
-    QString word = QStringLiteral("комнат");
-    if (ones == 1 && tens != 11)
-        word = QStringLiteral("комната");
-    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        word = QStringLiteral("комнаты");
-    return QStringLiteral("%1 %2").arg(count).arg(word);
-}
 
 using StatementBuffers = std::deque<StatementParts>;
 
@@ -181,7 +170,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                         QStringLiteral(" ведёт в комнату %1, а в квесте %2; игрок останется на "
                                        "месте, и ")
                             .arg(n)
-                            .arg(roomsInQuest(m_roomCount)) +
+                            .arg(roomCountText(m_roomCount)) +
                         (ends ? QStringLiteral("игра закончится в прежней комнате")
                               : QStringLiteral("«Идти» перестанет действовать до новой игры")));
                 moveAll(states, Place::AfterLast, 0, moveWay, ends);
@@ -236,7 +225,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                                            "останется на месте, и «Идти» перестанет "
                                            "действовать до новой игры")
                                 .arg(target)
-                                .arg(roomsInQuest(m_roomCount)));
+                                .arg(roomCountText(m_roomCount)));
                     moveAll(moved, Place::AfterLast, 0, Way::RandomRoom, false);
                 } else {
                     moveAll(moved, Place::Room, target, Way::RandomRoom, false);

@@ -2,9 +2,12 @@
 
 #include "questtable.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 #include <utility>
 
 namespace virn::authoring {
@@ -59,6 +62,27 @@ int reportError(const QString& path, const RuntimeError& error)
                    .arg(error.number())
                    .arg(error.description()));
     return kExitUsage;
+}
+
+QString writeFailureReason(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("это папка.");
+    const QString folder = file.path();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists())
+        return QStringLiteral("папки «%1» нет.").arg(folder);
+    if (!folderInfo.isDir())
+        return QStringLiteral("«%1» — не папка, а файл.").arg(folder);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        if (errno == EROFS)
+            return QStringLiteral("папка «%1» на диске, доступном только для чтения.").arg(folder);
+        return QStringLiteral("нет прав на запись в папку «%1».").arg(folder);
+    }
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("нет прав на запись в файл.");
+    return QStringLiteral("ошибка записи.");
 }
 
 CommandLine::CommandLine(QString command, QString synopsis, QString description, int maxFiles)

@@ -36,6 +36,11 @@ int usageError(const QString& command, const QString& text);
 /// description; returns 2, the status of a file that cannot be read.
 int reportError(const QString& path, const RuntimeError& error);
 
+/// Why a new file at `path` cannot be written, found out from the file system after the write
+/// failed: no such folder, a file where the folder should be, no right to write the folder, a
+/// read-only disk; ends with a full stop.
+QString writeFailureReason(const QString& path);
+
 /// The command line of one command: its options, a help option, and at most `maxFiles`
 /// positional file names.
 class CommandLine

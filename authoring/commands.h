@@ -8,6 +8,8 @@ namespace virn::authoring {
 // name, with the program's name first; each returns the exit status: 0 all well, 1 a finding,
 // 2 a usage error or a file that cannot be read.
 
+/// Writes the commented beginning of a quest in its text form.
+int runNew(const QStringList& arguments);
 /// Checks the quest and prints its findings.
 int runCheck(const QStringList& arguments);
 /// Prints the table of rooms.

@@ -47,6 +47,13 @@ int runConvert(const QStringList& arguments)
         return *status;
     const QString source = line.questFile();
     try {
+        if (QFileInfo(source).isFile() &&
+            questtable::detectFormat(source) == questtable::FileFormat::Sqlite) {
+            writeOut(QStringLiteral("«%1» уже в нашем формате: переводить нечего, ничего не "
+                                    "записано.\n")
+                         .arg(source));
+            return kExitOk;
+        }
         const QString kept = convertQuest(source, line.value(kOutput), line.isSet(kForce));
         if (!kept.isEmpty())
             writeOut(QStringLiteral("«%1» переведён в наш формат; оригинал сохранён как «%2».\n")

@@ -16,7 +16,8 @@ struct CommandEntry
     const char* summary;
 };
 
-const std::array<CommandEntry, 9> kCommands = {{
+const std::array<CommandEntry, 10> kCommands = {{
+    {"new", runNew, "написать начало квеста в текстовом виде, с примером каждой команды"},
     {"check", runCheck, "проверить квест так, как его выполнит игрок"},
     {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},
     {"map", runMap, "нарисовать карту квеста (SVG или DOT)"},
@@ -37,10 +38,46 @@ void printUsage()
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromUtf8(entry.name), -9)
                     .arg(QString::fromUtf8(entry.summary));
-    text += QStringLiteral("\nСправка по команде: virnquest КОМАНДА --help\n"
+    text += QStringLiteral("\nСправка по команде: virnquest help КОМАНДА или virnquest КОМАНДА "
+                           "--help\n"
                            "  -h, --help     показать эту справку\n"
                            "  -v, --version  показать версию");
     printOut(text);
+}
+
+const CommandEntry* commandNamed(const QString& name)
+{
+    for (const CommandEntry& entry : kCommands) {
+        if (name == QString::fromUtf8(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+int unknownCommand(const QString& name)
+{
+    printError(QStringLiteral("virnquest: неизвестная команда «%1»").arg(name));
+    printError(QStringLiteral("Справка: virnquest --help"));
+    return kExitUsage;
+}
+
+// virnquest help [COMMAND]: the help of the program, or that of one command as its --help.
+int runHelp(const QStringList& arguments)
+{
+    if (arguments.size() > 1) {
+        printError(QStringLiteral("virnquest help: лишний аргумент «%1»").arg(arguments.at(1)));
+        printError(QStringLiteral("Справка: virnquest --help"));
+        return kExitUsage;
+    }
+    const QString asked = arguments.isEmpty() ? QString() : arguments.first();
+    if (asked.isEmpty() || asked == u"help" || asked == u"-h" || asked == u"--help") {
+        printUsage();
+        return kExitOk;
+    }
+    const CommandEntry* entry = commandNamed(asked);
+    if (!entry)
+        return unknownCommand(asked);
+    return entry->run({QCoreApplication::arguments().at(0), QStringLiteral("--help")});
 }
 
 } // namespace
@@ -75,11 +112,9 @@ int main(int argc, char* argv[])
         printOut(QStringLiteral("virnquest ") + QCoreApplication::applicationVersion());
         return kExitOk;
     }
-    for (const CommandEntry& entry : kCommands) {
-        if (command == QString::fromUtf8(entry.name))
-            return entry.run(QStringList{arguments.at(0)} + arguments.mid(2));
-    }
-    printError(QStringLiteral("virnquest: неизвестная команда «%1»").arg(command));
-    printError(QStringLiteral("Справка: virnquest --help"));
-    return kExitUsage;
+    if (command == u"help")
+        return runHelp(arguments.mid(2));
+    if (const CommandEntry* entry = commandNamed(command))
+        return entry->run(QStringList{arguments.at(0)} + arguments.mid(2));
+    return unknownCommand(command);
 }

@@ -12,8 +12,9 @@ namespace virn::playtest {
 QuestFolder::QuestFolder(const QString& path) : m_previous(QDir::currentPath())
 {
     const QFileInfo info(path);
-    if (!info.exists())
-        throw err::fileNotFound(info.fileName());
+    // Raised here, the errors of a file that is no quest name the file given, not the link the
+    // engine opens.
+    questtable::detectFormat(path);
     if (!m_dir.isValid() ||
         !QFile::link(info.absoluteFilePath(), m_dir.filePath(questtable::kFileName)) ||
         !QDir::setCurrent(m_dir.path()))

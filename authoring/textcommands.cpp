@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "commands.h"
 #include "newname.h"
+#include "roomcount.h"
 #include "textform.h"
 
 #include <QFile>
@@ -17,17 +18,16 @@ namespace {
 const QString kOutput = QStringLiteral("output");
 const QString kForce = QStringLiteral("force");
 
-QString ioText(const QFileDevice& file)
+// Why the text file could not be read.
+QString readFailureReason(const QFile& file)
 {
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-        return QFileInfo::exists(file.fileName()) ? QStringLiteral("нет доступа.")
-                                                  : QStringLiteral("файла нет.");
-    case QFileDevice::ReadError:
+    if (file.error() != QFileDevice::OpenError)
         return QStringLiteral("ошибка чтения.");
-    default:
-        return QStringLiteral("ошибка записи.");
-    }
+    const QFileInfo info(file.fileName());
+    if (info.isDir())
+        return QStringLiteral("это папка.");
+    return info.exists() ? QStringLiteral("нет прав на чтение файла.")
+                         : QStringLiteral("файла нет.");
 }
 
 } // namespace
@@ -60,9 +60,12 @@ int runExport(const QStringList& arguments)
         return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        printError(QStringLiteral("virnquest export: не удается записать «%1»: %2")
-                       .arg(output, ioText(file)));
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (!opened || file.write(text) != text.size() || !file.commit()) {
+        const QString reason =
+            opened ? QStringLiteral("ошибка записи.") : writeFailureReason(output);
+        printError(
+            QStringLiteral("virnquest export: не удается записать «%1»: %2").arg(output, reason));
         return kExitUsage;
     }
     return kExitOk;
@@ -108,7 +111,12 @@ int runImport(const QStringList& arguments)
         text = file.readAll();
     if (!opened || file.error() != QFileDevice::NoError) {
         printError(QStringLiteral("virnquest import: не удается прочитать «%1»: %2")
-                       .arg(source, ioText(file)));
+                       .arg(source, readFailureReason(file)));
+        return kExitUsage;
+    }
+    if (text.trimmed().isEmpty()) {
+        printError(QStringLiteral("virnquest import: %1: файл пуст, в нём нет ни одной комнаты")
+                       .arg(source));
         return kExitUsage;
     }
 
@@ -126,6 +134,7 @@ int runImport(const QStringList& arguments)
     } catch (const RuntimeError& e) {
         return reportError(output, e);
     }
+    printOut(QStringLiteral("%1: %2").arg(output, roomCountText(int(quest.size()))));
     return kExitOk;
 }
 

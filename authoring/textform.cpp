@@ -3,6 +3,7 @@
 #include "questfile.h"
 #include "questtable.h"
 #include "temporaryquestfile.h"
+#include "unclosedquote.h"
 
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
@@ -387,6 +388,17 @@ int firstBadUtf8Line(const QByteArray& text)
     return line;
 }
 
+QString unclosedQuoteMessage(const QuoteSpan& quote, const TextError& error)
+{
+    const int end = quote.closed > 0 ? quote.closed : error.line();
+    QString text = QStringLiteral("кавычка не закрыта в этой строке: текст в кавычках тянется "
+                                  "до строки %1")
+                       .arg(end);
+    text += end == error.line() ? QStringLiteral(", где")
+                                : QStringLiteral(", а в строке %1").arg(error.line());
+    return text + QStringLiteral(" нарушается разметка (%1)").arg(error.message());
+}
+
 } // namespace
 
 TextError::TextError(int line, QString message)
@@ -438,14 +450,24 @@ Quest fromText(const QByteArray& text)
     std::istringstream stream(text.toStdString());
     QuestReader reader;
     try {
-        YAML::Parser parser(stream);
-        while (parser.HandleNextDocument(reader)) {
+        try {
+            YAML::Parser parser(stream);
+            while (parser.HandleNextDocument(reader)) {
+            }
+        } catch (const YAML::ParserException& e) {
+            throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
+        } catch (const YAML::Exception& e) {
+            throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
         }
-    } catch (const YAML::ParserException& e) {
-        throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
-    } catch (const YAML::Exception& e) {
-        throw TextError(lineOf(e.mark), translateParserMessage(e.msg));
+    } catch (const TextError& e) {
+        // The parser fails where a text whose closing quote was forgotten ends, lines below.
+        if (const QuoteSpan quote = unclosedQuote(text, e.line()); quote.opened > 0)
+            throw TextError(quote.opened, unclosedQuoteMessage(quote, e));
+        throw;
     }
+    if (const QuoteSpan quote = unclosedQuote(text, 0); quote.opened > 0)
+        throw TextError(quote.opened, QStringLiteral("кавычка не закрыта: текст в кавычках "
+                                                     "тянется до конца файла"));
     if (!reader.finished())
         throw TextError(0, QStringLiteral("в тексте нет списка комнат"));
     return std::move(reader.quest);

@@ -81,6 +81,8 @@ QString ioReason(int error)
         return QStringLiteral("диск доступен только для чтения.");
     case ENOENT:
         return QStringLiteral("папки нет.");
+    case ENOTDIR:
+        return QStringLiteral("в пути к файлу вместо папки стоит файл.");
     case EEXIST:
         return QStringLiteral("файл уже существует.");
     case EISDIR:

@@ -109,6 +109,8 @@ FileFormat detectFormat(const QString& path)
             break;
         got += n;
     }
+    if (got == 0)
+        throw err::emptyFile(name);
     const QByteArray head(bytes, qsizetype(got));
     const qint64 size = status.st_size;
     if (head.size() >= 100 &&

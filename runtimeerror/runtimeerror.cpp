@@ -85,6 +85,12 @@ RuntimeError notARegularFile(const QString& fileName)
                 .arg(fileName)};
 }
 
+RuntimeError emptyFile(const QString& fileName)
+{
+    return {kUnrecognizedFormat,
+            QStringLiteral("Файл «%1» пуст: в нём нет базы данных квеста.").arg(fileName)};
+}
+
 RuntimeError databaseDamaged(const QString& fileName)
 {
     return {kDatabaseDamaged,

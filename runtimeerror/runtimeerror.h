@@ -62,6 +62,8 @@ RuntimeError fileNotFound(const QString& fileName);
 RuntimeError danglingLink(const QString& fileName);
 /// The name exists but is no regular file (a folder, a FIFO, a device, a socket).
 RuntimeError notARegularFile(const QString& fileName);
+/// A regular file of no bytes: the format error, saying that the file is empty.
+RuntimeError emptyFile(const QString& fileName);
 RuntimeError databaseDamaged(const QString& fileName);
 /// The same error naming what was found damaged, e.g. "страница 12 за пределами файла".
 RuntimeError databaseDamaged(const QString& fileName, const QString& detail);

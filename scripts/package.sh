@@ -28,7 +28,15 @@ for file in usr/games/virn usr/games/Virnedit usr/share/applications/virn.deskto
     usr/share/applications/Virnedit.desktop usr/share/metainfo/org.virn.Virn.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/virn.svg usr/share/icons/hicolor/16x16/apps/Virnedit.png \
     usr/share/man/ru/man6/virn.6.gz usr/share/virn/quests/demo/data.mdb \
-    usr/share/doc/virn/copyright usr/libexec/virn/virn-jetread; do
+    usr/share/doc/virn/copyright usr/libexec/virn/virn-jetread usr/bin/virnquest \
+    usr/share/man/ru/man1/virnquest.1.gz usr/share/man/ru/man5/virn.5.gz \
+    usr/share/doc/virn/first-quest.md.gz; do
     grep -q " \./$file\$" <<<"$contents" || { echo "FAIL: $deb has no $file" >&2; exit 1; }
+done
+for file in usr/games/virnquest usr/share/man/man6/virnquest.6.gz; do
+    if grep -q " \./$file\$" <<<"$contents"; then
+        echo "FAIL: $deb still has $file" >&2
+        exit 1
+    fi
 done
 echo "package: $deb"

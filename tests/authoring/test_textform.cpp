@@ -150,7 +150,22 @@ const DamagedText kDamagedTexts[] = {
     {"notUtf8", "- ID: 1\n  capt: \xff\xfe\n", 2, "UTF-8"},
     {"twoDocuments", "- ID: 1\n---\n- ID: 2\n", 2, "больше одного документа"},
     {"empty", "", 0, "нет списка комнат"},
+    {"quoteClosedLinesBelow", "- ID: 1\n  d1: \"% 2\n  q1: a\n  d2: msg \"Ой\"\n", 2,
+     "кавычка не закрыта в этой строке: текст в кавычках тянется до строки 4"},
+    {"quoteNeverClosed", "- ID: 1\n  capt: 'Ночь\n  hist: x\n", 2,
+     "кавычка не закрыта: текст в кавычках тянется до конца файла"},
 };
+
+TEST(TextForm, quotesInsidePlainTextsBlocksAndCommentsOpenNothing)
+{
+    const Quest quest = fromText("# кавычка \" в комментарии\n- capt: It's\n  hist: |\n"
+                                 "    Он сказал: \"\n  q1: 'it''s'\n  d1: msg \"a\"; % 2\n");
+    ASSERT_EQ(quest.size(), 1u);
+    EXPECT_EQ(quest[0].fields[0], QStringLiteral("It's"));
+    EXPECT_EQ(quest[0].fields[1], QStringLiteral("Он сказал: \"\n"));
+    EXPECT_EQ(quest[0].fields[2], QStringLiteral("it's"));
+    EXPECT_EQ(quest[0].fields[6], QStringLiteral("msg \"a\"; % 2"));
+}
 
 class DamagedTextReport : public ::testing::TestWithParam<DamagedText>
 {
