@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace virn {
 
@@ -19,6 +20,11 @@ int actionForLowered(const QString& loweredAction,
 
 /// The same for the texts as the window shows them.
 int actionFor(const QString& actionText, const std::array<QString, 4>& captions,
+              const QString& thing);
+
+/// The same, with caption n asked for only when the comparison reaches it, as Go reads the
+/// window's buttons: choice 1 first, and none after the one that matches.
+int actionFor(const QString& actionText, const std::function<QString(int n)>& caption,
               const QString& thing);
 
 /// The script field of an action: "d1" to "d4", or "dthing" for the secret action.

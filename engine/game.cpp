@@ -49,10 +49,9 @@ void Game::SubmitAction()
 {
     if (m_store.Eof() || m_store.Bof())
         return;
-    std::array<QString, 4> captions;
-    for (int n = 1; n <= 4; ++n)
-        captions[static_cast<size_t>(n - 1)] = m_view.GetChoiceCaption(n);
-    const int action = actionFor(m_view.GetActionText(), captions, curThing());
+    const QString actionText = m_view.GetActionText();
+    const int action = actionFor(
+        actionText, [this](int n) { return m_view.GetChoiceCaption(n); }, curThing());
     if (action != kNoAction) {
         m_interpreter.RunScript(asText(m_store.FieldValue(scriptFieldOf(action))));
         return;
