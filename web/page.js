@@ -338,7 +338,6 @@ class QuestPage {
   setTakingInput(taking) {
     pageElement('choices').disabled = !taking;
     this.view.action.disabled = !taking;
-    this.view.go.dataset.stopped = taking ? '' : '1';
     if (!taking)
       this.view.go.disabled = true;
     for (const button of this.menuButtons)

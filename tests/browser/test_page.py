@@ -36,7 +36,7 @@ WAIT = 15  # seconds for anything the page does in answer to an input
 FEATURES_YAML = '''\
 - ID: 1
   capt: "<b>Проверка</b>"
-  hist: "<script>alert(1)</script> &amp; &lt;i&gt; </script><!--"
+  hist: "<script>alert(1)</script> &amp; &lt;i&gt; </script><!-- \\\"«'`»\\u2028ё😀"
   q1: Сообщение
   q2: Случай
   q3: Наугад
@@ -312,7 +312,8 @@ class PageTest(unittest.TestCase):
         b = self.open(self.features)
         state = b.state()
         self.assertIn('<b>Проверка</b>', state['heading'])
-        self.assertEqual(state['story'], '<script>alert(1)</script> &amp; &lt;i&gt; </script><!--')
+        self.assertEqual(state['story'],
+                         '<script>alert(1)</script> &amp; &lt;i&gt; </script><!-- "«\'`»\u2028ё😀')
         b.shot('start-1024')
         b.shot('start-360', 360, 740)
         b.shot('start-1024-dark', dark=True)
