@@ -31,10 +31,10 @@ struct Editor
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     template <typename T = QWidget>
-    T& control(const QString& name,
-               const std::source_location& where = std::source_location::current())
+    T& control(const QString& name, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE())
     {
-        return virn::testing::control<T>(window, name, where);
+        return virn::testing::control<T>(window, name, file, line);
     }
     TextBox& box(int index) { return control<TextBox>(QString("txtFields(%1)").arg(index)); }
     QString caption() { return control<DataControl>("datPrimaryRS").Caption(); }

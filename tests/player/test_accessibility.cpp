@@ -36,10 +36,10 @@ protected:
         return *window;
     }
     template <typename T = QWidget>
-    T& control(const QString& name,
-               const std::source_location& where = std::source_location::current()) const
+    T& control(const QString& name, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const
     {
-        return virn::testing::control<T>(*window, name, where);
+        return virn::testing::control<T>(*window, name, file, line);
     }
 
     virn::testing::TempQuestDir dir;

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <source_location>
 #include <stdexcept>
 
 namespace virn::testing {
@@ -20,16 +19,18 @@ public:
 
 /// The child of `parent` named `name` that is a T. A missing one fails the test at the line
 /// that asked for it and ends the test there, so nothing is read through a null pointer.
+/// (`file` and `line` are the caller's; std::source_location is not there in every compiler
+/// that checks this code.)
 template <typename T = QWidget>
-T& control(const QObject& parent, const QString& name,
-           const std::source_location& where = std::source_location::current())
+T& control(const QObject& parent, const QString& name, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE())
 {
     T* found = parent.findChild<T*>(name);
     if (!found) {
         const std::string message = "no control " + name.toStdString() + " of type " +
                                     T::staticMetaObject.className() + " in " +
                                     parent.objectName().toStdString();
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message;
+        ADD_FAILURE_AT(file, line) << message;
         throw MissingControl(message);
     }
     return *found;
