@@ -5,7 +5,6 @@
 #include "playericon.h"
 #include "windowkit.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -81,7 +80,7 @@ protected:
         QRadioButton::keyPressEvent(&asColumn);
         event->setAccepted(asColumn.isAccepted());
         // Qt moves only among the group's visible and enabled buttons.
-        auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        auto* reached = qobject_cast<QRadioButton*>(window()->focusWidget());
         if (reached && reached != this && reached->group() == group() && !reached->isChecked())
             reached->click();
     }
