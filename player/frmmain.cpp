@@ -5,7 +5,6 @@
 #include "playericon.h"
 #include "windowkit.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -81,7 +80,7 @@ protected:
         QRadioButton::keyPressEvent(&asColumn);
         event->setAccepted(asColumn.isAccepted());
         // Qt moves only among the group's visible and enabled buttons.
-        auto* reached = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        auto* reached = qobject_cast<QRadioButton*>(window()->focusWidget());
         if (reached && reached != this && reached->group() == group() && !reached->isChecked())
             reached->click();
     }
@@ -207,10 +206,6 @@ void frmMain::createControls()
     connect(choices, &QButtonGroup::idClicked, this,
             [this](int n) { ui::guard([this, n] { m_game.PickChoice(n); }); });
     connect(m_goNext, &QPushButton::clicked, this, ui::guarded([this] { m_game.SubmitAction(); }));
-    // Enter in the action box presses Go even while the window is not the active one (a key
-    // that reaches it with no window manager to give the focus back after a message box), when
-    // the window's Enter shortcut does not take the key first.
-    connect(m_act, &QLineEdit::returnPressed, this, ui::guarded([this] { m_goNext->click(); }));
 }
 
 void frmMain::createMenus()

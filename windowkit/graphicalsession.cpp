@@ -59,7 +59,8 @@ bool waylandReachable()
         return true;
     // Without WAYLAND_DISPLAY the client library tries the compositor's default socket.
     const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtimeFolder.isEmpty() && QFileInfo::exists(runtimeFolder + QStringLiteral("/wayland-0"));
+    return !runtimeFolder.isEmpty() &&
+           QFileInfo::exists(runtimeFolder + QStringLiteral("/wayland-0"));
 }
 
 // Whether `platform` can start here; a platform with no display server, or one this check does

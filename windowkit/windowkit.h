@@ -100,7 +100,8 @@ template <typename F> auto guarded(F handler)
 void listInVisualOrder(QWidget& container);
 
 /// Enter and Return (the main keyboard's and the keypad's) press `button` while the focus is
-/// anywhere inside `area`, as a click does: nothing happens while the button is disabled.
+/// in `area` or any control inside it when this is called, as a click does: nothing happens
+/// while the button is disabled.
 void pressOnEnterWithin(QWidget& area, QAbstractButton& button);
 
 /// Seams for tests, so that offscreen tests never block on a modal window.

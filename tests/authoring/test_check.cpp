@@ -4,6 +4,7 @@
 #include "questtable.h"
 #include "rooms.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -362,9 +363,4 @@ TEST_P(JetAndConversion, GiveTheSameFindings)
 INSTANTIATE_TEST_SUITE_P(Fixtures, JetAndConversion,
                          ::testing::Values("legacy-jet4.mdb", "legacy-jet4-deleted.mdb",
                                            "legacy-jet4-large.mdb"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !isalnum(c); }, '_');
-                             return name;
-                         });
+                         [](const auto& info) { return virn::testing::caseName(info.param); });

@@ -1,5 +1,6 @@
 #include "game.h"
 #include "playtest.h"
+#include "questbuilder.h"
 #include "recordingview.h"
 #include "tempquest.h"
 
@@ -8,40 +9,48 @@
 #include <QFile>
 
 using namespace virn::playtest;
+using virn::testing::insertRooms;
+using virn::testing::RoomRow;
 using virn::testing::TempQuestDir;
 
 namespace {
 
-// Rooms as (capt, q1..q4, d1..d4, thing, dthing); SQL NULL where a value is the word NULL.
-QString rooms(std::initializer_list<const char*> values)
+// A room with its title and story and no choice yet; a null story where `hist` is nothing.
+RoomRow room(const QString& capt, const std::optional<QString>& hist)
 {
-    QString sql;
-    for (const char* row : values)
-        sql +=
-            QStringLiteral("INSERT INTO virn (capt, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, "
-                           "dthing) VALUES (%1);\n")
-                .arg(QString::fromUtf8(row));
-    return sql;
+    RoomRow row;
+    row.capt = capt;
+    row.hist = hist;
+    return row;
 }
 
-Report playQuest(TempQuestDir& dir, const QString& sql, Options options = {})
+// A room whose secret action `thing` runs `script`.
+RoomRow withSecret(RoomRow row, const QString& thing, const QString& script)
 {
-    dir.createQuest(sql);
+    row.thing = thing;
+    row.dthing = script;
+    return row;
+}
+
+Report playQuest(TempQuestDir& dir, const std::vector<RoomRow>& rooms, Options options = {})
+{
+    dir.createQuest(insertRooms(rooms));
     return play(dir.filePath(), options);
 }
 
 TEST(Playtest, findsEveryEnding)
 {
     TempQuestDir dir;
-    const Report report = playQuest(
-        dir,
-        rooms({"'Развилка', 'Три пути.', 'Налево', 'Прямо', 'Направо', 'non', 'end 2', "
-               "'% 3', 'end 4', '', 'non', ''",
-               "'Лес', 'Конец в лесу.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
-               "'Поле', 'Поле.', 'Дальше', 'non', 'non', 'non', 'end 5', '', '', '', 'non', ''",
-               "'Река', 'Конец у реки.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
-               "'Гора', 'Конец на горе.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', "
-               "''"}));
+    const Report report = playQuest(dir, {
+                                             room("Развилка", "Три пути.")
+                                                 .choice(1, "Налево", "end 2")
+                                                 .choice(2, "Прямо", "% 3")
+                                                 .choice(3, "Направо", "end 4"),
+                                             room("Лес", "Конец в лесу."),
+                                             room("Поле", "Поле.").choice(1, "Дальше", "end 5"),
+                                             room("Река", "Конец у реки."),
+                                             room("Гора", "Конец на горе."),
+                                         });
     EXPECT_EQ(report.gamesPlayed, 1000);
     ASSERT_EQ(report.endings.size(), 3u);
     EXPECT_GT(report.endings.at(2), 200);
@@ -55,18 +64,20 @@ TEST(Playtest, findsEveryEnding)
 
 // Room 2 hides a trap behind a detour: its choice 2 has no script at all (null), which ends
 // the player with the run-time report.
-const char* const kTrapQuest[] = {
-    "'Начало', 'Две двери.', 'Налево', 'Направо', 'non', 'non', '% 3', '% 2', '', '', 'non', ''",
-    "'Коридор', 'Коридор.', 'Назад', 'Ловушка', 'non', 'non', '% 1', NULL, '', '', 'non', ''",
-    "'Зал', 'Зал.', 'В коридор', 'Выход', 'non', 'non', '% 2', 'end 4', '', '', 'non', ''",
-    "'Выход', 'Конец.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''",
-};
+std::vector<RoomRow> trapQuest()
+{
+    return {
+        room("Начало", "Две двери.").choice(1, "Налево", "% 3").choice(2, "Направо", "% 2"),
+        room("Коридор", "Коридор.").choice(1, "Назад", "% 1").choice(2, "Ловушка", std::nullopt),
+        room("Зал", "Зал.").choice(1, "В коридор", "% 2").choice(2, "Выход", "end 4"),
+        room("Выход", "Конец."),
+    };
+}
 
 TEST(Playtest, findsAFatalTrapWithTheShortestPathAndThePathEndsThePlayer)
 {
     TempQuestDir dir;
-    const Report report =
-        playQuest(dir, rooms({kTrapQuest[0], kTrapQuest[1], kTrapQuest[2], kTrapQuest[3]}));
+    const Report report = playQuest(dir, trapQuest());
     ASSERT_EQ(report.fatals.size(), 1u);
     const Fatal& trap = report.fatals.front();
     EXPECT_EQ(trap.place, (Place{2, QStringLiteral("d2")}));
@@ -95,11 +106,12 @@ TEST(Playtest, aLoopHitsTheStepLimit)
     Options options;
     options.games = 20;
     options.steps = 50;
-    const Report report = playQuest(
-        dir,
-        rooms({"'Туда', '', 'Дальше', 'non', 'non', 'non', '% 2', '', '', '', 'non', ''",
-               "'Обратно', '', 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', ''"}),
-        options);
+    const Report report = playQuest(dir,
+                                    {
+                                        room("Туда", "").choice(1, "Дальше", "% 2"),
+                                        room("Обратно", "").choice(1, "Назад", "% 1"),
+                                    },
+                                    options);
     EXPECT_EQ(report.loopGames, 20);
     EXPECT_TRUE(report.endings.empty());
     EXPECT_EQ(report.longest, 50);
@@ -113,9 +125,10 @@ TEST(Playtest, findsAnExitThatOnlyTheSecretActionOpens)
     options.games = 200;
     const Report report = playQuest(
         dir,
-        rooms({"'Клетка', 'Заперто.', 'Ждать', 'non', 'non', 'non', '% 1', '', '', '', "
-               "'Сезам', 'end 2'",
-               "'Свобода', 'Конец.', 'non', 'non', 'non', 'non', '', '', '', '', 'non', ''"}),
+        {
+            withSecret(room("Клетка", "Заперто.").choice(1, "Ждать", "% 1"), "Сезам", "end 2"),
+            room("Свобода", "Конец."),
+        },
         options);
     ASSERT_EQ(report.endings.size(), 1u);
     EXPECT_GT(report.endings.at(2), 150);
@@ -128,11 +141,12 @@ TEST(Playtest, reportsHandlerMessagesWithRoomFieldAndStatementAndGoingOffTheRoom
     TempQuestDir dir;
     Options options;
     options.games = 50;
-    const Report report =
-        playQuest(dir,
-                  rooms({"'Старт', '', 'Ошибка', 'Мимо', 'Опечатка', 'non', 'msg \"a\"; % 0', "
-                         "'% 99', 'msg \"b\"; %3', '', 'non', ''"}),
-                  options);
+    const Report report = playQuest(dir,
+                                    {room("Старт", "")
+                                         .choice(1, "Ошибка", "msg \"a\"; % 0")
+                                         .choice(2, "Мимо", "% 99")
+                                         .choice(3, "Опечатка", "msg \"b\"; %3")},
+                                    options);
     ASSERT_EQ(report.messages.size(), 2u);
     EXPECT_EQ(report.messages[0].place, (Place{1, QStringLiteral("d1")}));
     EXPECT_EQ(report.messages[0].statement, 2);
@@ -172,11 +186,8 @@ TEST(Playtest, aThirdRandAlternativeEndsTheProgram)
     TempQuestDir dir;
     Options options;
     options.games = 10;
-    const Report report = playQuest(
-        dir,
-        rooms({"'Старт', '', 'Бросить', 'non', 'non', 'non', 'rand \"% 1,% 1,% 1\"', '', '', "
-               "'', 'non', ''"}),
-        options);
+    const Report report =
+        playQuest(dir, {room("Старт", "").choice(1, "Бросить", "rand \"% 1,% 1,% 1\"")}, options);
     ASSERT_EQ(report.fatals.size(), 1u);
     EXPECT_EQ(report.fatals[0].number, virn::err::kSubscriptOutOfRange);
     EXPECT_EQ(report.fatals[0].path.size(), 1u);
@@ -185,8 +196,9 @@ TEST(Playtest, aThirdRandAlternativeEndsTheProgram)
 TEST(Playtest, theSameSeedGivesTheSameReport)
 {
     TempQuestDir dir;
-    dir.createQuest(rooms({kTrapQuest[0], kTrapQuest[1], kTrapQuest[2], kTrapQuest[3]}) +
-                    QStringLiteral("UPDATE virn SET d1 = 'rand \"% 2,% 3\"' WHERE ID = 1;"));
+    std::vector<RoomRow> rooms = trapQuest();
+    rooms[0].d[0] = QStringLiteral("rand \"% 2,% 3\"");
+    dir.createQuest(insertRooms(rooms));
     Options options;
     options.games = 300;
     options.seed = 42;
@@ -213,8 +225,7 @@ TEST(Playtest, theDemoQuestReachesAllItsEndingsWithoutATrap)
 TEST(Playtest, aQuestThatCannotStartIsOneFatalAtTheStart)
 {
     TempQuestDir dir;
-    const Report report = playQuest(
-        dir, rooms({"'Старт', NULL, 'a', 'non', 'non', 'non', '', '', '', '', 'non', ''"}));
+    const Report report = playQuest(dir, {room("Старт", std::nullopt).choice(1, "a", "")});
     ASSERT_EQ(report.fatals.size(), 1u);
     EXPECT_TRUE(report.startFailed);
     EXPECT_TRUE(report.fatals[0].path.empty());

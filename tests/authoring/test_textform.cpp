@@ -14,6 +14,7 @@ using virn::NullableText;
 using virn::testing::fileBytes;
 using virn::testing::fixtureDir;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 using namespace virn::textform;
 
 namespace {
@@ -223,11 +224,7 @@ TEST_P(JetRoundTrip, givesTheTableOfTheEditorsConversion)
 INSTANTIATE_TEST_SUITE_P(Fixtures, JetRoundTrip,
                          ::testing::Values("legacy-jet4.mdb", "legacy-jet4-deleted.mdb",
                                            "legacy-jet4-large.mdb"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
-                             return name;
-                         });
+                         [](const auto& info) { return virn::testing::caseName(info.param); });
 
 TEST(TextForm, aJetFileKeepsItsRowOrderAndNullsApartFromEmptyTexts)
 {
@@ -261,22 +258,17 @@ ProgramRun virnquest(const QStringList& arguments, const QByteArray& input = {})
 TEST(ImportCommand, neverOverwritesWithoutForceAndReplacesWithIt)
 {
     TempQuestDir dir;
-    QFile text(dir.filePath(QStringLiteral("quest.yaml")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("- ID: 1\n  capt: Новая\n");
-    text.close();
-    QFile old(dir.filePath());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("чужой файл");
-    old.close();
+    const QString text = dir.filePath(QStringLiteral("quest.yaml"));
+    writeFile(text, "- ID: 1\n  capt: Новая\n");
+    writeFile(dir.filePath(), "чужой файл");
 
-    const ProgramRun refused = virnquest({QStringLiteral("import"), text.fileName()});
+    const ProgramRun refused = virnquest({QStringLiteral("import"), text});
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
     EXPECT_EQ(fileBytes(dir.filePath()), QByteArray("чужой файл"));
 
     const ProgramRun forced =
-        virnquest({QStringLiteral("import"), text.fileName(), QStringLiteral("--force")});
+        virnquest({QStringLiteral("import"), text, QStringLiteral("--force")});
     EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
     const Quest quest = readQuestFile(dir.filePath());
     ASSERT_EQ(quest.size(), 1u);

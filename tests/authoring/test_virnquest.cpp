@@ -142,10 +142,7 @@ TEST_F(Program, MissingFileEndsWithThePlayersReportAndStatus2)
 
 TEST_F(Program, FileThatIsNoQuestEndsWithStatus2)
 {
-    QFile file(dir.filePath("text.mdb"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("это не квест\n");
-    file.close();
+    virn::testing::writeFile(dir.filePath("text.mdb"), "это не квест\n");
     const ProgramRun run = virnquest({"map", "text.mdb"}, dir.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Ошибка выполнения '3343'")))

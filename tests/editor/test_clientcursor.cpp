@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <unistd.h>
@@ -27,6 +28,7 @@ using virn::testing::fileBytes;
 using virn::testing::roomsInFile;
 using virn::testing::roomsSql;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 
 namespace {
 
@@ -62,7 +64,7 @@ TEST(ClientCursor, HoldsEveryRowOfTheRecordSourceInRoomOrder)
     cursor->MoveNext();
     EXPECT_EQ(text(*cursor, "capt"), "Вторая");
     EXPECT_EQ(text(*cursor, "hist"), "");
-    EXPECT_EQ(errorOf([&] { cursor->value("nosuchfield"); }), 3265);
+    EXPECT_EQ(errorOf([&] { cursor->value("nosuchfield"); }), err::kItemNotFound);
 }
 
 TEST(ClientCursor, MovesAndPositionCodes)
@@ -86,14 +88,14 @@ TEST(ClientCursor, MovesAndPositionCodes)
         {"last", 3, Last, 3, 0},
         {"first", 3, First, 1, 0},
         {"before the first row", 3, Previous, -2, 0},
-        {"nothing lies before BOF", 3, Previous, -2, 3021},
+        {"nothing lies before BOF", 3, Previous, -2, err::kNoCurrentRecord},
         {"back onto room 1", 3, Next, 1, 0},
         {"last", 3, Last, 3, 0},
         {"behind the last row", 3, Next, -3, 0},
-        {"nothing lies behind EOF", 3, Next, -3, 3021},
+        {"nothing lies behind EOF", 3, Next, -3, err::kNoCurrentRecord},
         {"back onto the last", 3, Previous, 3, 0},
-        {"empty: next fails", 0, Next, -1, 3021},
-        {"empty: previous fails", 0, Previous, -1, 3021},
+        {"empty: next fails", 0, Next, -1, err::kNoCurrentRecord},
+        {"empty: previous fails", 0, Previous, -1, err::kNoCurrentRecord},
         {"empty: first stays", 0, First, -1, 0},
         {"empty: last stays", 0, Last, -1, 0},
         {"empty: a new row is row 1", 0, Add, 1, 0},
@@ -159,7 +161,8 @@ TEST(ClientCursor, APendingChangeIsWrittenWhenTheCursorLeavesItsRow)
     cursor->setValue("capt", "Другое");
     cursor->setValue("capt", "Комната 2");
     EXPECT_FALSE(cursor->hasPendingChanges());
-    EXPECT_EQ(errorOf([&] { cursor->setValue("ID", "7"); }), 3164) << "the key is the file's";
+    EXPECT_EQ(errorOf([&] { cursor->setValue("ID", "7"); }), err::kFieldNotUpdatable)
+        << "the key is the file's";
 }
 
 TEST(ClientCursor, EveryFieldOfAWrittenRowIsTextNeverNull)
@@ -214,7 +217,7 @@ TEST(ClientCursor, DeleteStaysOnTheDeletedRowUntilTheNextMove)
     cursor->AddNew();
     cursor->Delete(Affect::Current);
     EXPECT_EQ(roomsInFile(dir.filePath()).size(), 2u);
-    EXPECT_EQ(errorOf([&] { cursor->Delete(Affect::All); }), 3001);
+    EXPECT_EQ(errorOf([&] { cursor->Delete(Affect::All); }), err::kInvalidArgument);
 }
 
 TEST(ClientCursor, OptimisticLockingNeverOverwritesAnotherProgramsChange)
@@ -236,16 +239,17 @@ TEST(ClientCursor, OptimisticLockingNeverOverwritesAnotherProgramsChange)
         int roomsAfterSecond;
     } cases[] = {
         {"nobody else wrote", "", Update, 0, "Наше|% 2", "Наше|% 2", 2},
-        {"the same field changed", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Update, 3197,
-         "Чужое|% 2", "Наше|% 2", 2},
+        {"the same field changed", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Update,
+         err::kRecordChanged, "Чужое|% 2", "Наше|% 2", 2},
         {"another field changed: it survives the second try",
-         "UPDATE virn SET d1 = '% 9' WHERE ID = 1", Update, 3197, "Комната 1|% 9", "Наше|% 9", 2},
+         "UPDATE virn SET d1 = '% 9' WHERE ID = 1", Update, err::kRecordChanged, "Комната 1|% 9",
+         "Наше|% 9", 2},
         {"a change met when leaving the row", "UPDATE virn SET d1 = '% 9' WHERE ID = 1", LeaveRow,
-         3197, "Комната 1|% 9", "Наше|% 9", 2},
+         err::kRecordChanged, "Комната 1|% 9", "Наше|% 9", 2},
         {"the row deleted: the second try adds it anew", "DELETE FROM virn WHERE ID = 1", Update,
-         3197, "Комната 2|% 1", "Комната 2|% 1", 2},
-        {"deleting a changed row", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Delete, 3197,
-         "Чужое|% 2", "Комната 2|% 1", 1},
+         err::kRecordChanged, "Комната 2|% 1", "Комната 2|% 1", 2},
+        {"deleting a changed row", "UPDATE virn SET capt = 'Чужое' WHERE ID = 1", Delete,
+         err::kRecordChanged, "Чужое|% 2", "Комната 2|% 1", 1},
         {"deleting a row deleted already", "DELETE FROM virn WHERE ID = 1", Delete, 0,
          "Комната 2|% 1", "Комната 2|% 1", 1},
     };
@@ -299,35 +303,33 @@ TEST(ClientCursor, WritesWhileThePlayerHasTheFileOpen)
     SQLite::Database player(QFile::encodeName(dir.filePath()).toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement read(player, "SELECT capt FROM virn WHERE ID = 1");
 
-    // Between two of the player's reads the file is free.
-    QElapsedTimer timer;
-    timer.start();
+    // Between two of the player's reads the file is free: the write goes through at once.
     cursor->setValue("capt", "Первая правка");
     cursor->UpdateBatch(Affect::All);
-    EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_TRUE(read.executeStep());
     EXPECT_EQ(read.getColumn(0).getString(), "Первая правка") << "the player sees the change";
 
-    // While a read is under way the write waits for it, and fails after a few seconds,
-    // leaving the file and the pending change as they were.
+    // While a read is under way the write waits for it, and fails in the end, leaving the file
+    // and the pending change as they were. How long it waits is measured in
+    // bench/editor/writeswhileread.cpp.
     cursor->setValue("capt", "Вторая правка");
-    timer.restart();
-    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 3218);
-    EXPECT_GE(timer.elapsed(), 4000);
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), err::kFileLocked);
     read.reset();
     EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Первая правка");
     EXPECT_EQ(text(*cursor, "capt"), "Вторая правка");
 
-    // A read that ends while the write waits lets it through.
+    // A read that ends while the write waits lets it through: the write returns only after
+    // the read has ended.
     ASSERT_TRUE(read.executeStep());
-    std::thread reader([&read] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::atomic<bool> readEnded = false;
+    std::thread reader([&read, &readEnded] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the write waits by then
+        readEnded = true;
         read.reset();
     });
-    timer.restart();
     EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 0);
+    EXPECT_TRUE(readEnded) << "the write went through only once the read had ended";
     reader.join();
-    EXPECT_GE(timer.elapsed(), 600);
     EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Вторая правка");
 
     // The file stays in the rollback journal mode, and no journal is left behind.
@@ -364,9 +366,7 @@ TEST(RoomTable, OpeningTheFileThatTheConnectionTextNames)
         SCOPED_TRACE(c.name);
         TempQuestDir dir;
         if (QByteArray(c.setup) == "text") {
-            QFile file(dir.filePath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(notAQuest.toUtf8());
+            writeFile(dir.filePath(), notAQuest.toUtf8());
         } else if (QByteArray(c.setup) == "other table") {
             SQLite::Database db(QFile::encodeName(dir.filePath()).toStdString(),
                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -393,7 +393,7 @@ TEST(RoomTable, AReadOnlyConnectionRefusesToWrite)
     dir.createQuest(roomsSql(1));
     auto cursor = openCursor("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Mode=Read");
     cursor->setValue("capt", "Правка");
-    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), 3027);
+    EXPECT_EQ(errorOf([&] { cursor->UpdateBatch(Affect::All); }), err::kReadOnly);
     EXPECT_EQ(fieldInFile(dir.filePath(), 1, "capt"), "Комната 1");
 }
 

@@ -23,6 +23,7 @@ using virn::testing::fileBytes;
 using virn::testing::MessageLog;
 using virn::testing::roomsSql;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 
 namespace {
 
@@ -75,7 +76,8 @@ TEST(DataControl, OpensWhenShownAndItsBarMovesTheBoundBoxes)
     dir.createQuest(roomsSql(3) + "UPDATE virn SET hist = 'Строка 1' || char(13, 10) || "
                                   "'Строка 2' WHERE ID = 1;");
     BoundBar bar;
-    EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), 91) << "nothing is open before the load";
+    EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), err::kObjectNotSet)
+        << "nothing is open before the load";
     EXPECT_EQ(bar.data->Caption(), " ");
     QSignalSpy moves(bar.data, &DataControl::moveComplete);
 
@@ -150,7 +152,7 @@ TEST(DataControl, ItsOwnDataErrorIsNotifiedShownAndLosesNothing)
 
         bar.click("MoveNext");
         ASSERT_EQ(errors.raised.size(), 1u);
-        EXPECT_EQ(errors.raised[0].first, 3197);
+        EXPECT_EQ(errors.raised[0].first, err::kRecordChanged);
         EXPECT_EQ(errors.raised[0].second, err::recordChanged().description());
         if (cancelDisplay) {
             EXPECT_TRUE(messages.shown.empty());
@@ -188,9 +190,7 @@ TEST(DataControl, OpeningFailuresAndTheNotificationsConnectionText)
         SCOPED_TRACE(c.name);
         TempQuestDir dir;
         if (QByteArray(c.setup) == "text") {
-            QFile file(dir.filePath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("Это не квест.\n");
+            writeFile(dir.filePath(), "Это не квест.\n");
         } else if (QByteArray(c.setup) == "quest") {
             dir.createQuest(roomsSql(1));
         }
@@ -211,7 +211,7 @@ TEST(DataControl, OpeningFailuresAndTheNotificationsConnectionText)
         EXPECT_EQ(static_cast<int>(errors.raised.size()), c.notifications);
         EXPECT_EQ(static_cast<int>(messages.shown.size()), c.messages);
         if (c.rooms < 0) {
-            EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), 91);
+            EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), err::kObjectNotSet);
             EXPECT_EQ(moves.count(), 0);
             EXPECT_EQ(fileBytes(dir.filePath()), before) << "the file is never touched";
             ASSERT_FALSE(errors.raised.empty());
@@ -301,7 +301,7 @@ TEST(DataControl, CloseWritesWhatIsPendingOrLetsTheAuthorChooseWhenItCannot)
                       QStringList({"Повторить", "Закрыть без сохранения", "Отмена"}));
         }
         if (c.closed) {
-            EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), 91);
+            EXPECT_EQ(errorOf([&] { bar.data->Recordset(); }), err::kObjectNotSet);
         } else {
             EXPECT_TRUE(bar.data->Recordset().hasPendingChanges()) << "nothing typed is lost";
             EXPECT_EQ(bar.capt->text(), "Наше");

@@ -1,6 +1,7 @@
 // What assistive tools and the keyboard get from the room editor: boxes named by their tied
 // labels, named bar buttons that keys reach from any box, boxes that look read-only while the
 // table is empty; the tab order and the focus stay as they were.
+#include "controls.h"
 #include "datacontrol.h"
 #include "editortesting.h"
 #include "frmvirn.h"
@@ -29,12 +30,11 @@ struct Editor
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    template <typename T = QWidget> T& control(const QString& name)
+    template <typename T = QWidget>
+    T& control(const QString& name, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE())
     {
-        T* found = window.findChild<T*>(name);
-        if (!found)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *found;
+        return virn::testing::control<T>(window, name, file, line);
     }
     TextBox& box(int index) { return control<TextBox>(QString("txtFields(%1)").arg(index)); }
     QString caption() { return control<DataControl>("datPrimaryRS").Caption(); }

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "frmvirn.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 #include "textbox.h"
 
 #include <SQLiteCpp/Database.h>
@@ -30,15 +31,9 @@
 using namespace virn;
 using namespace virn::editor;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void sqlite(const QString& path, const char* sql)
 {

@@ -1,9 +1,11 @@
 // The room editor window: its layout and texts, and its handlers on real quest files.
+#include "controls.h"
 #include "datacontrol.h"
 #include "editortesting.h"
 #include "frmvirn.h"
 #include "help.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 #include "textbox.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +30,18 @@ using virn::testing::roomsInFile;
 using virn::testing::roomsSql;
 using virn::testing::TempQuestDir;
 using virn::testing::typeText;
+using virn::testing::writeFile;
 
 namespace {
 
 /// The editor window on the quest in the working folder, found by the names of its controls.
 struct Editor
 {
-    template <typename T = QWidget> T& control(const QString& name)
+    template <typename T = QWidget>
+    T& control(const QString& name, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE())
     {
-        T* found = window.findChild<T*>(name);
-        if (!found)
-            throw std::runtime_error("no control " + name.toStdString());
-        return *found;
+        return virn::testing::control<T>(window, name, file, line);
     }
     TextBox& box(int index) { return control<TextBox>(QString("txtFields(%1)").arg(index)); }
     DataControl& data() { return control<DataControl>("datPrimaryRS"); }
@@ -444,10 +446,7 @@ TEST(frmvirn, AFailingButtonStepShowsTheDescriptionAloneAndKeepsWhatWasDone)
 
     // With no table open, every button meets the missing cursor and says so.
     TempQuestDir dir;
-    QFile file(dir.filePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("не квест");
-    file.close();
+    writeFile(dir.filePath(), "не квест");
     Editor editor;
     MessageLog messages;
     editor.window.show();
@@ -469,9 +468,7 @@ TEST(frmvirn, ADataErrorSwitchesTheConnectionTextTo351)
         SCOPED_TRACE(atOpening ? "opening a file that is no quest" : "leaving a changed row");
         TempQuestDir dir;
         if (atOpening) {
-            QFile file(dir.filePath());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("не квест");
+            writeFile(dir.filePath(), "не квест");
         } else {
             dir.createQuest(roomsSql(2));
         }

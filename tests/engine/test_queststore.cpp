@@ -118,10 +118,7 @@ TEST(QuestStore, OpeningErrorsHaveTheirOwnNumbers)
     QuestStore store;
     EXPECT_EQ(errorOf([&] { store.Open(QuestStore::kConnection40); }), err::kFileNotFound);
 
-    QFile text(dir.filePath());
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("не квест\n");
-    text.close();
+    virn::testing::writeFile(dir.filePath(), "не квест\n");
     EXPECT_EQ(errorOf([&] { store.Open(QuestStore::kConnection40); }), err::kUnrecognizedFormat);
     QFile::remove(dir.filePath());
 
@@ -158,11 +155,7 @@ TEST(QuestStore, ReadsLeaveNothingBehindAndWaitForAWriter)
     TempQuestDir dir;
     dir.createQuest(kThreeRooms);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
-    const QByteArray bytes = [&] {
-        QFile f(dir.filePath());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray bytes = virn::testing::fileBytes(dir.filePath());
 
     QuestStore store;
     store.Open(QuestStore::kConnection40);

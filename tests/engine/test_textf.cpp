@@ -61,13 +61,7 @@ TEST_P(ParseStatementTest, Parts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseStatementTest, ::testing::ValuesIn(kStatements),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return virn::testing::caseName(info.param.name); });
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // Helpers of the launcher's tests: quest folders made of real files in a temporary folder.
 
 #include "questtable.h"
+#include "testhelpers.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -37,15 +38,6 @@ inline QString makeQuest(const QString& folder, const QStringList& titles)
 {
     makeQuestFile(QDir(folder).filePath(questtable::kFileName), titles);
     return folder;
-}
-
-/// Writes `bytes` into a new file at `path`, its folder too.
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 /// Makes a real FIFO at `path`, its folder too: a reader that opens it blocks.

@@ -67,12 +67,6 @@ protected:
         return QString::fromUtf8(fileBytes(log())).split('\n', Qt::SkipEmptyParts);
     }
 
-    static QByteArray fileBytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     QTemporaryDir temp;
     QByteArray savedPath;
     QStringList messages;

@@ -1,5 +1,6 @@
 // What assistive tools and the keyboard get from the player's windows: names of the controls,
 // the choices in the order they are seen, Enter on Go; the tab order stays as it was.
+#include "controls.h"
 #include "frmhowto.h"
 #include "frmmain.h"
 #include "tempquest.h"
@@ -34,9 +35,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return *window;
     }
-    template <typename T = QWidget> T& control(const QString& name) const
+    template <typename T = QWidget>
+    T& control(const QString& name, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) const
     {
-        return *window->findChild<T*>(name);
+        return virn::testing::control<T>(*window, name, file, line);
     }
 
     virn::testing::TempQuestDir dir;

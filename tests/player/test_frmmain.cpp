@@ -1,10 +1,12 @@
 // The player's main window on Qt's offscreen platform: its layout, PlayerView on the real
 // controls, the events it passes to the engine, the help windows it opens and how it ends.
+#include "controls.h"
 #include "frmabout.h"
 #include "frmhowto.h"
 #include "frmmain.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
+#include "testhelpers.h"
 #include "typing.h"
 #include "windowkit.h"
 
@@ -35,9 +37,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 using virn::frmMain;
+using virn::testing::control;
 using virn::testing::TempQuestDir;
 using virn::testing::typeText;
 namespace ui = virn::ui;
@@ -54,14 +56,6 @@ const QString kQuest = QStringLiteral(
     "('Тупик', 'Дальше пути нет.', 'non', 'Назад', 'non', 'non', '% 1', '% 1', '', '', 'non', ''),"
     "('Финиш', 'Вы дошли.', 'non', 'non', 'non', 'Оглянуться', '', '', '', 'msg \"Позади "
     "перекрёсток\"', 'non', '');");
-
-template <typename T = QWidget> T& control(const QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        throw std::runtime_error("no control " + name.toStdString());
-    return *found;
-}
 
 QAction& command(const QWidget& window, const QString& name)
 {
@@ -125,14 +119,6 @@ public:
     QStringList messages;
 };
 
-struct ControlRow
-{
-    const char* name;
-    const char* parent;
-    QRect rect;
-    const char* text;
-};
-
 QString shownText(const QWidget& widget)
 {
     if (auto* box = qobject_cast<const QPlainTextEdit*>(&widget))
@@ -155,97 +141,198 @@ QStringList childNames(const QObject& parent)
     return names;
 }
 
-TEST_F(MainWindowTest, LayoutAndTextsAsDesigned)
+// The window as it is created: on a quest with no rooms it stays so.
+class MainWindowAsCreated : public MainWindowTest
 {
-    dir.createQuest(); // no rooms: the window stays as it was created
-    frmMain& w = openPlayer();
-
-    EXPECT_EQ(w.windowTitle(), "Virn");
-    EXPECT_EQ(w.centralWidget()->size(), QSize(402, 274)) << "the client area";
-    EXPECT_EQ(w.centralWidget()->y(), w.menuBar()->height()) << "under the menu bar";
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the user cannot resize it";
-    EXPECT_EQ(w.windowType(), Qt::Window) << "listed in the taskbar";
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-    const QPoint screenCentre = w.screen()->availableGeometry().center();
-    EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2) << "centred";
-    EXPECT_EQ(w.font().family(), ui::dialogFont().family());
-    EXPECT_EQ(w.font().pointSizeF(), ui::dialogFont().pointSizeF());
-    EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(16, 16)));
-    EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(32, 32)));
-
-    const ControlRow controls[] = {
-        {"hist", "client", {8, 8, 385, 97}, ""},
-        {"act", "client", {8, 240, 297, 25}, ""},
-        {"go_next", "client", {312, 240, 81, 25}, "Идти"},
-        {"Frame1", "client", {8, 112, 385, 113}, "Выберите действие:"},
-        {"q4", "Frame1", {8, 88, 361, 17}, "Вопрос4"},
-        {"q3", "Frame1", {8, 64, 369, 17}, "Вопрос3"},
-        {"q2", "Frame1", {8, 40, 369, 17}, "Вопрос2"},
-        {"q1", "Frame1", {8, 16, 369, 17}, "Вопрос1"},
-    };
-    for (const ControlRow& row : controls) {
-        SCOPED_TRACE(row.name);
-        const QWidget& widget = control(w, row.name);
-        EXPECT_EQ(widget.parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(widget.geometry(), row.rect);
-        EXPECT_EQ(shownText(widget), QString::fromUtf8(row.text));
-        EXPECT_TRUE(widget.isVisible());
-        EXPECT_TRUE(widget.isEnabled());
-        if (auto* option = qobject_cast<const QRadioButton*>(&widget)) {
-            EXPECT_FALSE(option->isChecked()) << "no option button starts selected";
-        }
+public:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        dir.createQuest();
+        openPlayer();
     }
-    EXPECT_EQ(childNames(*w.centralWidget()), QStringList({"hist", "act", "go_next", "Frame1"}));
-    EXPECT_EQ(childNames(control(w, "Frame1")), QStringList({"q4", "q3", "q2", "q1"}));
+};
 
+TEST_F(MainWindowAsCreated, IsCaptionedVirn)
+{
+    EXPECT_EQ(window->windowTitle(), "Virn");
+}
+
+TEST_F(MainWindowAsCreated, HasAClientAreaOf402By274UnderTheMenuBar)
+{
+    EXPECT_EQ(window->centralWidget()->size(), QSize(402, 274)) << "the client area";
+    EXPECT_EQ(window->centralWidget()->y(), window->menuBar()->height()) << "under the menu bar";
+}
+
+TEST_F(MainWindowAsCreated, HasAFixedBorderWithTheCloseBoxAlone)
+{
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the user cannot resize it";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(MainWindowAsCreated, IsListedInTheTaskbar)
+{
+    EXPECT_EQ(window->windowType(), Qt::Window) << "listed in the taskbar";
+}
+
+TEST_F(MainWindowAsCreated, OpensCentredOnTheScreen)
+{
+    const QPoint screenCentre = window->screen()->availableGeometry().center();
+    EXPECT_LE((window->geometry().center() - screenCentre).manhattanLength(), 2) << "centred";
+}
+
+TEST_F(MainWindowAsCreated, UsesTheStandardDialogFont)
+{
+    EXPECT_EQ(window->font().family(), ui::dialogFont().family());
+    EXPECT_EQ(window->font().pointSizeF(), ui::dialogFont().pointSizeF());
+}
+
+TEST_F(MainWindowAsCreated, HasTheProgramsIconInBothSizes)
+{
+    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+TEST_F(MainWindowAsCreated, MakesItsControlsInTheDesignedOrder)
+{
+    EXPECT_EQ(childNames(*window->centralWidget()),
+              QStringList({"hist", "act", "go_next", "Frame1"}));
+    EXPECT_EQ(childNames(control(*window, "Frame1")), QStringList({"q4", "q3", "q2", "q1"}));
+}
+
+TEST_F(MainWindowAsCreated, TabGoesByTheTabIndexes)
+{
     // Tab stops at one button of the option group only (the selected one), the arrows move
     // inside it; the chain itself follows the tab indexes.
     QStringList tabOrder;
-    const QWidget* next = &choice(w, 1);
+    const QWidget* next = &choice(*window, 1);
     do {
         if (next->focusPolicy() != Qt::NoFocus)
             tabOrder << next->objectName();
         next = next->nextInFocusChain();
-    } while (next != &choice(w, 1));
+    } while (next != &choice(*window, 1));
     EXPECT_EQ(tabOrder, QStringList({"q1", "q2", "q3", "go_next", "act", "hist", "q4"}));
-    EXPECT_EQ(QApplication::focusWidget(), &choice(w, 1)) << "Frame1 itself takes no focus";
+}
 
-    const auto& hist = control<QPlainTextEdit>(w, "hist");
+TEST_F(MainWindowAsCreated, GivesTheFocusToTheFirstChoice)
+{
+    EXPECT_EQ(QApplication::focusWidget(), &choice(*window, 1)) << "Frame1 itself takes no focus";
+}
+
+TEST_F(MainWindowAsCreated, ShowsTheStoryReadOnlyWrappedAndScrolledVertically)
+{
+    const auto& hist = control<QPlainTextEdit>(*window, "hist");
     EXPECT_TRUE(hist.isReadOnly());
     EXPECT_TRUE(hist.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(hist.lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(hist.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(hist.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(control<QLineEdit>(w, "act").toolTip(), "Введите сюда действие.");
+}
 
-    struct MenuRow
-    {
-        const char* in;
-        QStringList items; // name:caption, in order
-    };
-    const MenuRow menus[] = {
-        {"menu bar", {"mnu_File:&Файл", "mnu_Help:&Помощь"}},
-        {"mnu_File", {"mnu_FileNew:&Новая игра", "s:-", "mnu_exit:Вы&ход"}},
-        {"mnu_Help", {"mnu_HelpHowTo:К&ак играть", "mnu_HelpAbout:&О программе"}},
-    };
-    for (const MenuRow& row : menus) {
-        SCOPED_TRACE(row.in);
-        const QWidget& menu = row.in == QLatin1String("menu bar")
-                                  ? static_cast<const QWidget&>(*w.menuBar())
-                                  : control<QMenu>(w, row.in);
-        QStringList items;
-        for (const QAction* action : menu.actions()) {
-            const QObject& named = action->menu() ? static_cast<const QObject&>(*action->menu())
-                                                  : static_cast<const QObject&>(*action);
-            items << named.objectName() + ":" +
-                         (action->isSeparator() ? QStringLiteral("-") : action->text());
-            EXPECT_TRUE(action->shortcut().isEmpty()) << "no shortcut keys";
-        }
-        EXPECT_EQ(items, row.items);
+TEST_F(MainWindowAsCreated, HintsWhatTheActionBoxIsFor)
+{
+    EXPECT_EQ(control<QLineEdit>(*window, "act").toolTip(), "Введите сюда действие.");
+}
+
+struct ControlRow
+{
+    const char* name;
+    const char* parent;
+    QRect rect;
+    const char* text;
+};
+
+const ControlRow kControls[] = {
+    {"hist", "client", {8, 8, 385, 97}, ""},
+    {"act", "client", {8, 240, 297, 25}, ""},
+    {"go_next", "client", {312, 240, 81, 25}, "Идти"},
+    {"Frame1", "client", {8, 112, 385, 113}, "Выберите действие:"},
+    {"q4", "Frame1", {8, 88, 361, 17}, "Вопрос4"},
+    {"q3", "Frame1", {8, 64, 369, 17}, "Вопрос3"},
+    {"q2", "Frame1", {8, 40, 369, 17}, "Вопрос2"},
+    {"q1", "Frame1", {8, 16, 369, 17}, "Вопрос1"},
+};
+
+// One control of the window as it is created.
+class MainWindowControl : public MainWindowAsCreated,
+                          public ::testing::WithParamInterface<ControlRow>
+{
+public:
+    const QWidget& widget() const { return control(*window, GetParam().name); }
+};
+
+TEST_P(MainWindowControl, SitsInItsPlace)
+{
+    EXPECT_EQ(widget().parentWidget()->objectName(), GetParam().parent);
+    EXPECT_EQ(widget().geometry(), GetParam().rect);
+}
+
+TEST_P(MainWindowControl, ShowsItsInitialText)
+{
+    EXPECT_EQ(shownText(widget()), QString::fromUtf8(GetParam().text));
+}
+
+TEST_P(MainWindowControl, StartsVisibleEnabledAndUnselected)
+{
+    EXPECT_TRUE(widget().isVisible());
+    EXPECT_TRUE(widget().isEnabled());
+    if (auto* option = qobject_cast<const QRadioButton*>(&widget())) {
+        EXPECT_FALSE(option->isChecked()) << "no option button starts selected";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, MainWindowControl, ::testing::ValuesIn(kControls),
+                         [](const auto& info) { return virn::testing::caseName(info.param.name); });
+
+struct MenuRow
+{
+    const char* in;
+    QStringList items; // name:caption, in order
+};
+
+const MenuRow kMenus[] = {
+    {"menu bar", {"mnu_File:&Файл", "mnu_Help:&Помощь"}},
+    {"mnu_File", {"mnu_FileNew:&Новая игра", "s:-", "mnu_exit:Вы&ход"}},
+    {"mnu_Help", {"mnu_HelpHowTo:К&ак играть", "mnu_HelpAbout:&О программе"}},
+};
+
+// One menu of the window, or its menu bar.
+class MainWindowMenu : public MainWindowAsCreated, public ::testing::WithParamInterface<MenuRow>
+{
+public:
+    QList<QAction*> items() const
+    {
+        const QWidget& menu = GetParam().in == QLatin1String("menu bar")
+                                  ? static_cast<const QWidget&>(*window->menuBar())
+                                  : control<QMenu>(*window, GetParam().in);
+        return menu.actions();
+    }
+};
+
+TEST_P(MainWindowMenu, HoldsItsItemsInOrder)
+{
+    QStringList items;
+    for (const QAction* action : this->items()) {
+        const QObject& named = action->menu() ? static_cast<const QObject&>(*action->menu())
+                                              : static_cast<const QObject&>(*action);
+        items << named.objectName() + ":" +
+                     (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(items, GetParam().items);
+}
+
+TEST_P(MainWindowMenu, HasNoShortcutKeys)
+{
+    for (const QAction* action : items()) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_TRUE(action->shortcut().isEmpty()) << "no shortcut keys";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MainWindowMenu, ::testing::ValuesIn(kMenus),
+                         [](const auto& info) { return virn::testing::caseName(info.param.in); });
 
 TEST_F(MainWindowTest, EmptyTableLeavesTheWindowAsCreated)
 {

@@ -1,5 +1,6 @@
 // The how-to-play and About windows of the player on Qt's offscreen platform: geometry, fonts
 // and texts as designed.
+#include "controls.h"
 #include "frmabout.h"
 #include "frmhowto.h"
 #include "windowkit.h"
@@ -17,17 +18,10 @@
 
 #include <memory>
 
+using virn::testing::control;
 namespace ui = virn::ui;
 
 namespace {
-
-template <typename T = QWidget> T& control(const QWidget& window, const QString& name)
-{
-    T* found = window.findChild<T*>(name);
-    if (!found)
-        throw std::runtime_error("no control " + name.toStdString());
-    return *found;
-}
 
 // What both help windows share: owned by the main window, fixed dialog border with the close
 // box alone, not in the taskbar, the program's icon and the standard dialog font.

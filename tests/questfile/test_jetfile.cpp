@@ -30,7 +30,9 @@
 #include <unistd.h>
 
 using namespace virn;
+using virn::testing::fileBytes;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 
 namespace {
 
@@ -42,25 +44,10 @@ QString fixture(const QString& name)
     return virn::testing::fixtureDir() + QStringLiteral("/legacy/") + name;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // What a fixture's JSON lists under `table` (or, for a top-level array, the array itself).
 std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = {})
 {
-    const QJsonDocument document = QJsonDocument::fromJson(readBytes(fixture(jsonName)));
+    const QJsonDocument document = QJsonDocument::fromJson(fileBytes(fixture(jsonName)));
     const QJsonArray rows = table.isEmpty() ? document.array() : document.object()[table].toArray();
     std::vector<Room> rooms;
     for (const auto& row : rows) {
@@ -235,7 +222,7 @@ TEST(JetFile, TablesAreFoundByNameInAnyCase)
 TEST(JetFile, RefusesWhatItCannotRead)
 {
     TempQuestDir dir;
-    writeBytes(dir.filePath("text.mdb"), "Это не база данных, а просто текст.\r\n");
+    writeFile(dir.filePath("text.mdb"), "Это не база данных, а просто текст.\r\n");
     questtable::createQuestFile(dir.filePath("sqlite.mdb"));
     const struct
     {
@@ -256,7 +243,7 @@ TEST(JetFile, RefusesWhatItCannotRead)
 
 TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
 {
-    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray original = fileBytes(fixture("legacy-jet4.mdb"));
     const qsizetype definition =
         findPage(original, [](const QByteArray& p) { return isDefinitionOf(p, "dthing"); });
     const qsizetype data = findPage(original, [&](const QByteArray& p) {
@@ -296,7 +283,7 @@ TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
         QByteArray damaged = original;
         c.damage(damaged);
         ASSERT_NE(damaged, original) << c.name;
-        writeBytes(dir.filePath(), damaged);
+        writeFile(dir.filePath(), damaged);
         EXPECT_EQ(errorNumber([&] { jetfile::readTable(dir.filePath(), "virn"); }),
                   err::kDatabaseDamaged)
             << c.name;
@@ -306,12 +293,12 @@ TEST(JetFile, DamagedFilesRaiseDatabaseDamaged)
 TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
 {
     TempQuestDir dir;
-    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
-    writeBytes(dir.filePath(), original);
+    const QByteArray original = fileBytes(fixture("legacy-jet4.mdb"));
+    writeFile(dir.filePath(), original);
 
     EXPECT_EQ(jetfile::convertToQuestFile(dir.filePath()), dir.filePath("data.mdb.jet"));
 
-    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet")), original);
+    EXPECT_EQ(fileBytes(dir.filePath("data.mdb.jet")), original);
     EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
     std::vector<Room> expected = expectedRooms("legacy-jet4.json");
     for (size_t i = 0; i < expected.size(); ++i)
@@ -323,23 +310,23 @@ TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
 TEST(JetConversion, ASecondConversionLeavesTheFirstBackupAlone)
 {
     TempQuestDir dir;
-    const QByteArray first = readBytes(fixture("legacy-jet4.mdb"));
-    const QByteArray second = readBytes(fixture("legacy-jet4-deleted.mdb"));
-    writeBytes(dir.filePath(), first);
+    const QByteArray first = fileBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray second = fileBytes(fixture("legacy-jet4-deleted.mdb"));
+    writeFile(dir.filePath(), first);
     jetfile::convertToQuestFile(dir.filePath());
-    writeBytes(dir.filePath(), second);
+    writeFile(dir.filePath(), second);
 
     EXPECT_EQ(jetfile::convertToQuestFile(dir.filePath()), dir.filePath("data.mdb.jet.1"));
 
-    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet")), first);
-    EXPECT_EQ(readBytes(dir.filePath("data.mdb.jet.1")), second);
+    EXPECT_EQ(fileBytes(dir.filePath("data.mdb.jet")), first);
+    EXPECT_EQ(fileBytes(dir.filePath("data.mdb.jet.1")), second);
     EXPECT_EQ(sqliteRooms(dir.filePath()).size(), 4u);
     EXPECT_EQ(folderContents(dir), (QStringList{"data.mdb", "data.mdb.jet", "data.mdb.jet.1"}));
 }
 
 TEST(JetConversion, AFailedConversionLeavesTheQuestAsItWas)
 {
-    QByteArray cut = readBytes(fixture("legacy-jet4.mdb"));
+    QByteArray cut = fileBytes(fixture("legacy-jet4.mdb"));
     cut.truncate(cut.size() / 2 / kPage * kPage);
     const struct
     {
@@ -347,16 +334,16 @@ TEST(JetConversion, AFailedConversionLeavesTheQuestAsItWas)
         QByteArray file;
         int expected;
     } cases[] = {
-        {"no table virn", readBytes(fixture("jet3-cp1251.mdb")), err::kTableNotFound},
+        {"no table virn", fileBytes(fixture("jet3-cp1251.mdb")), err::kTableNotFound},
         {"damaged", cut, err::kDatabaseDamaged},
         {"not a Jet file", "Просто текст", err::kUnrecognizedFormat},
     };
     for (const auto& c : cases) {
         TempQuestDir dir;
-        writeBytes(dir.filePath(), c.file);
+        writeFile(dir.filePath(), c.file);
         EXPECT_EQ(errorNumber([&] { jetfile::convertToQuestFile(dir.filePath()); }), c.expected)
             << c.name;
-        EXPECT_EQ(readBytes(dir.filePath()), c.file) << c.name;
+        EXPECT_EQ(fileBytes(dir.filePath()), c.file) << c.name;
         EXPECT_EQ(folderContents(dir), QStringList{"data.mdb"}) << c.name;
     }
 }
@@ -399,7 +386,7 @@ template <typename Read> std::size_t heapHeldBy(Read read)
 
 TEST(JetFile, ReadingCostsTheCallerASmallMultipleOfTheFileAtMost)
 {
-    const QByteArray large = readBytes(fixture("legacy-jet4-large.mdb"));
+    const QByteArray large = fileBytes(fixture("legacy-jet4-large.mdb"));
     const struct
     {
         const char* name;
@@ -407,13 +394,13 @@ TEST(JetFile, ReadingCostsTheCallerASmallMultipleOfTheFileAtMost)
         int error;
     } cases[] = {
         {"a real quest of 3,000 rooms", large, 0},
-        {"a real quest with a deleted room", readBytes(fixture("legacy-jet4-deleted.mdb")), 0},
+        {"a real quest with a deleted room", fileBytes(fixture("legacy-jet4-deleted.mdb")), 0},
         {"pages packed with rows of null fields", packedWithNullRows(large), err::kDatabaseDamaged},
     };
     TempQuestDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeBytes(dir.filePath(), c.file);
+        writeFile(dir.filePath(), c.file);
         int error = 0;
         const std::size_t held = heapHeldBy([&] {
             try {
@@ -430,7 +417,7 @@ TEST(JetFile, ReadingCostsTheCallerASmallMultipleOfTheFileAtMost)
 
 TEST(JetFile, DecodingTheAnswerIsWithinTheTimeLimit)
 {
-    const QByteArray file = readBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray file = fileBytes(fixture("legacy-jet4.mdb"));
     const QByteArray answer = jetfile::detail::extractTable(
         file.constData(), std::size_t(file.size()), QStringLiteral("virn"));
     EXPECT_EQ(jetfile::detail::decodeTable(answer, "data.mdb").rows.size(), 5u);
@@ -448,7 +435,7 @@ namespace {
 // A program at `path` made of the shell script `body`.
 void writeScript(const QString& path, const QByteArray& body)
 {
-    writeBytes(path, "#!/bin/sh\n" + body + "\n");
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -468,8 +455,8 @@ TEST(JetReaderProgram, EveryFailureOfTheProgramIsAnErrorOfItsOwn)
 {
     using namespace std::chrono_literals;
     TempQuestDir dir;
-    writeBytes(dir.filePath(), readBytes(fixture("legacy-jet4.mdb")));
-    writeBytes(dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
+    writeFile(dir.filePath(), fileBytes(fixture("legacy-jet4.mdb")));
+    writeFile(dir.filePath("plain"), "#!/bin/sh\nexit 0\n");
     writeScript(dir.filePath("fails"), "exit 3");
     writeScript(dir.filePath("crashes"), "kill -SEGV $$");
     writeScript(dir.filePath("babbles"), "echo 'no message'");
@@ -510,7 +497,7 @@ TEST(JetReaderProgram, EveryFailureOfTheProgramIsAnErrorOfItsOwn)
 TEST(JetReaderProgram, TheProgramsFindItAtItsPlaceBesideThem)
 {
     TempQuestDir dir;
-    writeBytes(dir.filePath(), readBytes(fixture("legacy-jet4.mdb")));
+    writeFile(dir.filePath(), fileBytes(fixture("legacy-jet4.mdb")));
     // The same program copied where no reader program lies beside it.
     const QString alone = dir.filePath("virnquest");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VIRN_QUEST_PROGRAM), alone));
@@ -585,7 +572,7 @@ ColumnPlaces columnPlaces(const QByteArray& file)
 
 TEST(JetQuestTable, AFieldOfTheRoomsOfAnotherTypeThanTextIsDamage)
 {
-    const QByteArray original = readBytes(fixture("legacy-jet4.mdb"));
+    const QByteArray original = fileBytes(fixture("legacy-jet4.mdb"));
     const ColumnPlaces places = columnPlaces(original);
     ASSERT_EQ(places.entry.size(), 13u);
     TempQuestDir dir;
@@ -593,7 +580,7 @@ TEST(JetQuestTable, AFieldOfTheRoomsOfAnotherTypeThanTextIsDamage)
         for (const int type : {kLongInt, kDateTime, kOle}) {
             QByteArray file = original;
             file[places.entry.at(QString::fromLatin1(field))] = char(type);
-            writeBytes(dir.filePath(), file);
+            writeFile(dir.filePath(), file);
             EXPECT_EQ(errorNumber([&] { jetfile::readTable(dir.filePath(), "virn"); }),
                       err::kDatabaseDamaged)
                 << field << " of type " << type;
@@ -603,13 +590,13 @@ TEST(JetQuestTable, AFieldOfTheRoomsOfAnotherTypeThanTextIsDamage)
 
 TEST(JetQuestTable, ColumnsBesideTheFieldsAreLeftUnreadWhateverTheirType)
 {
-    QByteArray file = readBytes(fixture("legacy-jet4.mdb"));
+    QByteArray file = fileBytes(fixture("legacy-jet4.mdb"));
     const ColumnPlaces places = columnPlaces(file);
     // "thing" becomes "thinx", a column the table of rooms does not know, of type OLE.
     file[places.name.at("thing") + 8] = 'x';
     file[places.entry.at("thing")] = char(kOle);
     TempQuestDir dir;
-    writeBytes(dir.filePath(), file);
+    writeFile(dir.filePath(), file);
 
     const jetfile::Table table = jetfile::readTable(dir.filePath(), "virn");
 

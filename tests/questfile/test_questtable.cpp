@@ -17,15 +17,9 @@
 
 using namespace virn;
 using virn::testing::TempQuestDir;
+using virn::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 int formatError(const QString& path)
 {
@@ -88,9 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
                                            virn::testing::OddFile::Folder,
                                            virn::testing::OddFile::Socket),
                          [](const auto& info) {
-                             std::string name = virn::testing::oddFileName(info.param);
-                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
-                             return name;
+                             return virn::testing::caseName(virn::testing::oddFileName(info.param));
                          });
 
 TEST(QuestTable, ANewQuestNeverTakesTheNameOfAnythingThatHasIt)
