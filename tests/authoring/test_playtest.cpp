@@ -169,11 +169,12 @@ TEST(Playtest, aHandlerMessageIsCountedAtTheStatementThatShowedIt)
     options.steps = 10;
     const Report report = playQuest(
         dir,
-        rooms({"'Старт', '', 'Дальше', 'non', 'non', 'non', '% 2; % 3', '', '', '', 'non', ''",
-               "'Вторая', '', 'Назад', 'non', 'non', 'non', '% 1', '', '', '', 'non', ''",
-               // Shown over room 2, whose caption runs this room's d1.
-               "'Третья', NULL, 'non', 'non', 'non', 'non', 'msg \"Произошла ошибка :x "
-               "проверьте значение передаваемое функции\"; % 1', '', '', '', 'non', ''"}),
+        {room("Старт", "").choice(1, "Дальше", "% 2; % 3"),
+         room("Вторая", "").choice(1, "Назад", "% 1"),
+         // Shown over room 2, whose caption runs this room's d1.
+         room("Третья", std::nullopt)
+             .choice(1, "non",
+                     "msg \"Произошла ошибка :x проверьте значение передаваемое функции\"; % 1")},
         options);
     ASSERT_EQ(report.messages.size(), 1u);
     EXPECT_EQ(report.messages[0].place, (Place{1, QStringLiteral("d1")}));
