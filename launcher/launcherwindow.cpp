@@ -254,9 +254,12 @@ void LauncherWindow::refresh()
     for (const Quest& quest : m_quests) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(kTitle, shownTitle(quest));
+        // A real title stands out; a word in its place is set apart.
+        const bool titled =
+            quest.readable && quest.roomCount > 0 && !quest.title.trimmed().isEmpty();
         QFont title = item->font(kTitle);
-        title.setBold(quest.readable);
-        title.setItalic(!quest.readable);
+        title.setBold(titled);
+        title.setItalic(!titled);
         item->setFont(kTitle, title);
         item->setText(kFolder, quest.name());
         item->setText(kRooms, quest.readable ? QString::number(quest.roomCount) : QString());

@@ -22,6 +22,7 @@ namespace virn::launcher {
 namespace {
 
 constexpr int kMaxNameBytes = 255;
+constexpr qint64 kMaxMarkerBytes = 16384; // a path, and room to spare
 const QString kDemoFolder = QStringLiteral("demo");
 
 // The permissions of a quest file the user may edit: that of a new file.
@@ -64,7 +65,7 @@ QString readOrigin(const QString& folder)
     QFile marker(path);
     if (!QFileInfo(path).isFile() || !marker.open(QIODevice::ReadOnly))
         return {};
-    QString line = QString::fromUtf8(marker.read(4 * 4096));
+    QString line = QString::fromUtf8(marker.read(kMaxMarkerBytes));
     line = line.left(line.indexOf(QLatin1Char('\n')));
     return QDir::isAbsolutePath(line) ? QDir::cleanPath(line) : QString();
 }
@@ -290,7 +291,7 @@ QString renameQuest(const Quest& quest, const QString& name)
     const QString root = QFileInfo(quest.folder).absolutePath();
     if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
         throw LauncherError(problem);
-    const QString folder = QDir(root).filePath(name);
+    QString folder = QDir(root).filePath(name);
     if (!QDir().rename(quest.folder, folder))
         throw LauncherError(QStringLiteral("Не удалось переименовать папку «%1» в «%2».")
                                 .arg(QDir::toNativeSeparators(quest.folder), name));
