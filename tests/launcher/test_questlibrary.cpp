@@ -247,6 +247,8 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
     EXPECT_EQ(readQuest(user + "/demo", QuestPlace::User).title, "Моя дорога") << "unchanged";
     EXPECT_EQ(findUserCopy(installed + "/второй", user, installed), renamed);
     EXPECT_EQ(findUserCopy(installed + "/третий", user, installed), "");
+    EXPECT_EQ(findUserCopy(path("elsewhere/третий"), user, installed), user + "/чужая копия")
+        << "a copy of a quest elsewhere is found by its marker too";
 
     // The first start's demo is a copy by its marker too.
     const QString fresh = path("fresh");
