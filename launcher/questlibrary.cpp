@@ -300,6 +300,9 @@ QString renameQuest(const Quest& quest, const QString& name)
 
 void trashQuest(const Quest& quest)
 {
+    // The trash lies in the data home; without that folder Qt would look for another trash and
+    // could make one in the working folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (!QFileInfo(quest.folder).isDir() || !QFile::moveToTrash(quest.folder))
         throw LauncherError(QStringLiteral("Не удалось переместить папку «%1» в корзину.")
                                 .arg(QDir::toNativeSeparators(quest.folder)));

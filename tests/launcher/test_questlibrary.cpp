@@ -285,8 +285,7 @@ TEST_F(QuestLibraryTest, AQuestIsRenamedWithTheNewQuestChecksAndDeletedToTheTras
 
     const bool homeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(path("home/.local/share"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share"))); // not made yet
     trashQuest(readQuest(renamed, QuestPlace::User));
     EXPECT_FALSE(QFileInfo::exists(renamed));
     EXPECT_EQ(FileState::of(path("home/.local/share/Trash/files/Новое имя/data.mdb")).bytes,
