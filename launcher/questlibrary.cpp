@@ -70,12 +70,18 @@ QString readOrigin(const QString& folder)
     return QDir::isAbsolutePath(line) ? QDir::cleanPath(line) : QString();
 }
 
-// Writes the marker saying that `folder` is a copy of the quest in `origin`. A marker that
-// cannot be written costs only the link to the original: the copy stays a quest of its own.
+bool hasMarker(const QString& folder)
+{
+    return taken(QDir(folder).filePath(kOriginFile));
+}
+
+// Writes the marker saying that `folder` is a copy of the quest in `origin`, or, with no origin,
+// that it is a quest of its own. A marker that cannot be written costs only the link to the
+// original: the copy stays a quest of its own.
 void writeOrigin(const QString& folder, const QString& origin)
 {
     QFile marker(QDir(folder).filePath(kOriginFile));
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && !origin.isEmpty())
         marker.write(QDir::cleanPath(origin).toUtf8() + '\n');
 }
 
@@ -161,7 +167,7 @@ std::vector<Quest> listLibrary(const QString& userRoot, const QString& installed
     std::vector<Quest> quests = listQuests(userRoot, QuestPlace::User);
     const std::vector<Quest> installed = listQuests(installedRoot, QuestPlace::Installed);
     for (Quest& quest : quests) {
-        if (!quest.origin.isEmpty())
+        if (hasMarker(quest.folder))
             continue;
         const auto original =
             std::find_if(installed.begin(), installed.end(),
@@ -281,6 +287,7 @@ QString createQuestFolder(const QString& root, const QString& name)
     if (!QDir().mkpath(root) || !QDir().mkdir(folder))
         throw LauncherError(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder)));
+    writeOrigin(folder, {});
     return folder;
 }
 
@@ -291,6 +298,9 @@ QString renameQuest(const Quest& quest, const QString& name)
     const QString root = QFileInfo(quest.folder).absolutePath();
     if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
         throw LauncherError(problem);
+    // Under its new name a quest of the user's own must not pass for a copy of an installed one.
+    if (!hasMarker(quest.folder))
+        writeOrigin(quest.folder, {});
     QString folder = QDir(root).filePath(name);
     if (!QDir().rename(quest.folder, folder))
         throw LauncherError(QStringLiteral("Не удалось переименовать папку «%1» в «%2».")

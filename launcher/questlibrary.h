@@ -64,14 +64,15 @@ Quest readQuest(const QString& folder, QuestPlace place);
 /// with the origin its marker names.
 std::vector<Quest> listQuests(const QString& root, QuestPlace place);
 
-/// The name of the marker file that a copy made for editing holds: one line, the absolute path
-/// of the folder it was copied from.
+/// The name of the marker file in each quest folder that the launcher makes: for a copy made
+/// for editing one line, the absolute path of the folder it was copied from; empty for a quest
+/// of the user's own.
 inline const QString kOriginFile = QStringLiteral(".virn-origin");
 
 /// Each quest once: the user's quests, then the installed ones of which the user has no copy.
-/// A user's folder without a marker that bears the name of an installed quest is the copy an
-/// earlier version made of it (the demo of the first start): it counts as that quest's copy,
-/// and gets its marker so that it stays one when renamed.
+/// A user's folder without a marker was made by an earlier version: when it bears the name of
+/// an installed quest it is the copy made of it (the demo of the first start), counts as that
+/// quest's copy and gets its marker, so that it stays one when renamed.
 std::vector<Quest> listLibrary(const QString& userRoot, const QString& installedRoot);
 
 /// The user's copy of the quest in `originFolder` under `userRoot`, as listLibrary() finds it;
@@ -96,8 +97,8 @@ QString copyToUserRoot(const Quest& quest, const QString& userRoot);
 
 /// Why `name` cannot name a new quest folder under `root`, in Russian; empty when it can.
 QString checkNewQuestName(const QString& root, const QString& name);
-/// Makes the empty folder of a new quest; the editor then makes its file. Raises LauncherError
-/// with the reason of checkNewQuestName() or of the file system.
+/// Makes the folder of a new quest, empty but for its marker; the editor then makes its file.
+/// Raises LauncherError with the reason of checkNewQuestName() or of the file system.
 QString createQuestFolder(const QString& root, const QString& name);
 
 /// Gives the folder of the user's quest `quest` the name `name`, checked as a new quest's name

@@ -250,6 +250,18 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
     EXPECT_EQ(findUserCopy(path("elsewhere/третий"), user, installed), user + "/чужая копия")
         << "a copy of a quest elsewhere is found by its marker too";
 
+    // A quest of the user's own under an installed quest's name stays the user's own: a new one
+    // and a renamed one that an earlier version made.
+    makeQuest(createQuestFolder(path("own"), "demo"), {"Новый"});
+    makeQuest(path("own/старый"), {"Старый"});
+    renameQuest(readQuest(path("own/старый"), QuestPlace::User), "второй");
+    EXPECT_EQ(library(path("own"), installed),
+              std::vector<LibraryRow>({{"demo", QuestPlace::User, ""},
+                                       {"второй", QuestPlace::User, ""},
+                                       {"demo", QuestPlace::Installed, ""},
+                                       {"второй", QuestPlace::Installed, ""},
+                                       {"третий", QuestPlace::Installed, ""}}));
+
     // The first start's demo is a copy by its marker too.
     const QString fresh = path("fresh");
     prepareUserRoot(fresh, installed);
@@ -346,7 +358,9 @@ TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
     const QString made = createQuestFolder(path("new root"), "Мой квест");
     EXPECT_EQ(made, path("new root/Мой квест"));
     EXPECT_TRUE(QFileInfo(made).isDir());
-    EXPECT_TRUE(QDir(made).isEmpty()) << "the editor makes the quest file";
+    EXPECT_EQ(QDir(made).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({kOriginFile}))
+        << "the editor makes the quest file; the marker says it is the user's own";
 }
 
 TEST_F(QuestLibraryTest, AFileNamedDataMdbIsPlayedInItsOwnFolder)
