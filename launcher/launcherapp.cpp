@@ -15,7 +15,7 @@ int playFile(const QString& file)
     try {
         const PlayFolder folder(file);
         if (!folder.isPrivate()) {
-            SystemPrograms().start(kPlayer, folder.path());
+            SystemPrograms().start(kPlayer, folder.path(), {});
             return 0;
         }
         return runProgram(kPlayer, folder.path());
@@ -31,6 +31,10 @@ int run(QApplication& app)
     parser.setApplicationDescription(
         QStringLiteral("Список квестов Virn: играть, редактировать, написать новый."));
     parser.addHelpOption();
+    const QCommandLineOption edit(
+        QStringLiteral("edit"),
+        QStringLiteral("Выбрать квест для редактирования: Enter открывает его в редакторе."));
+    parser.addOption(edit);
     parser.addPositionalArgument(QStringLiteral("файл"),
                                  QStringLiteral("Файл квеста, в который сразу начать играть."),
                                  QStringLiteral("[файл]"));
@@ -49,7 +53,8 @@ int run(QApplication& app)
         ui::messageBox(error.message());
     }
     SystemPrograms programs;
-    LauncherWindow window(programs, userQuestRoot(), installedQuestRoot());
+    LauncherWindow window(programs, userQuestRoot(), installedQuestRoot(),
+                          parser.isSet(edit) ? LauncherMode::Edit : LauncherMode::Play);
     window.show();
     return app.exec();
 }

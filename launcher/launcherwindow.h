@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -13,18 +16,30 @@ class QTreeWidget;
 namespace virn::launcher {
 
 class Programs;
+class Started;
 
-/// The launcher's window: the user's and the installed quests with the first room's title and
-/// the number of rooms of each, and buttons that play or edit the chosen quest, make a new one
-/// or open a quest folder elsewhere. The list is read again whenever the window becomes
-/// active, so a quest that the editor changed or made shows as it now is.
+/// What the window is opened for: the menu's quest list, or choosing a quest to edit (the
+/// editor's menu entry), where Enter and a double click edit instead of playing.
+enum class LauncherMode
+{
+    Play,
+    Edit,
+};
+
+/// The launcher's window: the quest library. Each quest is listed once, by its first room's
+/// title with its folder's name beside it: the user's quests (a copy of an installed quest
+/// standing for it) and the installed ones. Buttons and a context menu play or edit the chosen
+/// quest, rename or delete the user's own, make a new one or open a quest elsewhere. The list is
+/// read again whenever the window becomes active, so a quest that the editor changed or made
+/// shows as it now is.
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     LauncherWindow(Programs& programs, QString userRoot, QString installedRoot,
-                   QWidget* parent = nullptr);
+                   LauncherMode mode = LauncherMode::Play, QWidget* parent = nullptr);
+    ~LauncherWindow() override;
 
     /// Reads the quest folders again, keeping the chosen quest chosen.
     void refresh();
@@ -39,29 +54,50 @@ public:
 
     /// Starts the player in the chosen quest's folder.
     void play();
-    /// Starts the editor in the chosen quest's folder; a quest that may not be changed there
-    /// is copied into the user's quests first, and the user is told so.
+    /// Starts the editor in the chosen quest's folder. A quest that may not be changed there is
+    /// edited in the user's copy of it, made the first time (and the user is told so). While
+    /// the editor started on a quest runs, the user is told so instead of a second one.
     void edit();
     /// Makes the folder of a new quest named `name` and starts the editor in it, or tells the
     /// user why the name cannot be used.
     void newQuest(const QString& name);
-    /// Lists the quest in `folder` (for this run) and chooses it, or tells the user why not.
-    void openFolder(const QString& folder);
+    /// Gives the chosen quest of the user's the folder name `name`, or tells why not.
+    void renameCurrent(const QString& name);
+    /// Asks whether to delete the chosen quest of the user's, naming it, and on yes moves its
+    /// folder to the trash.
+    void deleteCurrent();
+    /// Opens what the user chose to open: a folder holding data.mdb is listed (for this run) and
+    /// chosen; a quest file of any name is played as the command line plays it; a folder with
+    /// one quest file of another name offers that file.
+    void openPath(const QString& path);
+    /// The short help of the window, and the About window.
+    void showHelp();
+    void showAbout();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void askNewQuest();
-    void askFolder();
+    void askRename();
+    void askOpen();
+    void showContextMenu(const QPoint& at);
     void showCurrent();
+    void listFolder(const QString& folder);
+    void playFile(const QString& file);
+    void startEditor(const QString& folder, const QString& shownName);
+    bool editorRuns(const QString& folder);
+    bool refuseWhileEdited(const Quest& quest, const QString& what);
     void tell(const QString& text);
 
     Programs& m_programs;
     QString m_userRoot;
     QString m_installedRoot;
+    LauncherMode m_mode;
     std::vector<Quest> m_quests;
     QStringList m_opened;
+    // The editors this window started, by the folder they were started in.
+    std::map<QString, std::unique_ptr<Started>> m_editors;
 
     QTreeWidget* m_list = nullptr;
     QLabel* m_details = nullptr;
@@ -69,6 +105,12 @@ private:
     QPushButton* m_edit = nullptr;
     QPushButton* m_new = nullptr;
     QPushButton* m_open = nullptr;
+    QPushButton* m_rename = nullptr;
+    QPushButton* m_delete = nullptr;
+    QAction* m_playAction = nullptr;
+    QAction* m_editAction = nullptr;
+    QAction* m_renameAction = nullptr;
+    QAction* m_deleteAction = nullptr;
 };
 
 } // namespace virn::launcher

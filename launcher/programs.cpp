@@ -8,11 +8,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace virn::launcher {
 
 namespace {
 
-QProcess& prepare(QProcess& process, const QString& program, const QString& folder)
+QProcess& prepare(QProcess& process, const QString& program, const QString& folder,
+                  const QStringList& arguments = {})
 {
     const QString path = findProgram(program);
     if (path.isEmpty())
@@ -20,7 +25,7 @@ QProcess& prepare(QProcess& process, const QString& program, const QString& fold
             QStringLiteral("Не найдена программа «%1». Проверьте, что Virn установлен полностью.")
                 .arg(program));
     process.setProgram(path);
-    process.setArguments({});
+    process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     return process;
@@ -32,6 +37,32 @@ LauncherError notStarted(const QString& program, const QProcess& process)
         QStringLiteral("Не удалось запустить «%1»: %2").arg(program, process.errorString()));
 }
 
+// A started program followed through a pidfd, which refers to that process alone even after
+// its number is given to another one; it reads as ended once the process has ended.
+class PidfdStarted : public Started
+{
+public:
+    explicit PidfdStarted(qint64 pid) : m_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~PidfdStarted() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PidfdStarted(const PidfdStarted&) = delete;
+    PidfdStarted& operator=(const PidfdStarted&) = delete;
+
+    bool running() const override
+    {
+        if (m_fd < 0)
+            return false;
+        pollfd ended{m_fd, POLLIN, 0};
+        return ::poll(&ended, 1, 0) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 QString findProgram(const QString& program)
@@ -42,11 +73,14 @@ QString findProgram(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
-void SystemPrograms::start(const QString& program, const QString& folder)
+std::unique_ptr<Started> SystemPrograms::start(const QString& program, const QString& folder,
+                                               const QStringList& arguments)
 {
     QProcess process;
-    if (!prepare(process, program, folder).startDetached())
+    qint64 pid = 0;
+    if (!prepare(process, program, folder, arguments).startDetached(&pid))
         throw notStarted(program, process);
+    return std::make_unique<PidfdStarted>(pid);
 }
 
 int runProgram(const QString& program, const QString& folder)

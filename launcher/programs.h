@@ -1,10 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace virn::launcher {
 
-/// The programs the launcher starts: the player `virn` and the editor `Virnedit`.
+/// A program that the launcher started and follows until it ends.
+class Started
+{
+public:
+    Started() = default;
+    virtual ~Started() = default;
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    /// True while the program runs.
+    virtual bool running() const = 0;
+};
+
+/// The programs the launcher starts: the player `virn`, the editor `Virnedit`, and the
+/// launcher itself for a quest file of another name than data.mdb.
 class Programs
 {
 public:
@@ -13,20 +30,24 @@ public:
     Programs(const Programs&) = delete;
     Programs& operator=(const Programs&) = delete;
 
-    /// Starts `program` with `folder` as its working directory and returns at once; raises
-    /// LauncherError when it cannot be found or started.
-    virtual void start(const QString& program, const QString& folder) = 0;
+    /// Starts `program` with `arguments` and `folder` as its working directory and returns at
+    /// once; the program outlives the launcher. Raises LauncherError when it cannot be found
+    /// or started.
+    virtual std::unique_ptr<Started> start(const QString& program, const QString& folder,
+                                           const QStringList& arguments) = 0;
 };
 
 /// The real programs, found beside the launcher first, then in PATH.
 class SystemPrograms : public Programs
 {
 public:
-    void start(const QString& program, const QString& folder) override;
+    std::unique_ptr<Started> start(const QString& program, const QString& folder,
+                                   const QStringList& arguments) override;
 };
 
 inline const QString kPlayer = QStringLiteral("virn");
 inline const QString kEditor = QStringLiteral("Virnedit");
+inline const QString kLauncher = QStringLiteral("virn-launcher");
 
 /// The path of `program` beside the launcher, else in PATH; empty when there is none.
 QString findProgram(const QString& program);

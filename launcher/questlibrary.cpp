@@ -22,6 +22,7 @@ namespace virn::launcher {
 namespace {
 
 constexpr int kMaxNameBytes = 255;
+constexpr qint64 kMaxMarkerBytes = 16384; // a path, and room to spare
 const QString kDemoFolder = QStringLiteral("demo");
 
 // The permissions of a quest file the user may edit: that of a new file.
@@ -49,6 +50,39 @@ void copyQuestFile(const QString& from, const QString& to)
                                 .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
                                      source.errorString()));
     QFile::setPermissions(to, kUserFile);
+}
+
+// The same folder, however its path was written.
+bool samePlace(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// The folder that the marker in `folder` names, or empty when there is no usable marker.
+QString readOrigin(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(kOriginFile);
+    QFile marker(path);
+    if (!QFileInfo(path).isFile() || !marker.open(QIODevice::ReadOnly))
+        return {};
+    QString line = QString::fromUtf8(marker.read(kMaxMarkerBytes));
+    line = line.left(line.indexOf(QLatin1Char('\n')));
+    return QDir::isAbsolutePath(line) ? QDir::cleanPath(line) : QString();
+}
+
+bool hasMarker(const QString& folder)
+{
+    return taken(QDir(folder).filePath(kOriginFile));
+}
+
+// Writes the marker saying that `folder` is a copy of the quest in `origin`, or, with no origin,
+// that it is a quest of its own. A marker that cannot be written costs only the link to the
+// original: the copy stays a quest of its own.
+void writeOrigin(const QString& folder, const QString& origin)
+{
+    QFile marker(QDir(folder).filePath(kOriginFile));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && !origin.isEmpty())
+        marker.write(QDir::cleanPath(origin).toUtf8() + '\n');
 }
 
 } // namespace
@@ -121,9 +155,46 @@ std::vector<Quest> listQuests(const QString& root, QuestPlace place)
     std::sort(names.begin(), names.end(), collator);
 
     std::vector<Quest> quests;
-    for (const QString& name : names)
+    for (const QString& name : names) {
         quests.push_back(readQuest(dir.filePath(name), place));
+        quests.back().origin = readOrigin(quests.back().folder);
+    }
     return quests;
+}
+
+std::vector<Quest> listLibrary(const QString& userRoot, const QString& installedRoot)
+{
+    std::vector<Quest> quests = listQuests(userRoot, QuestPlace::User);
+    const std::vector<Quest> installed = listQuests(installedRoot, QuestPlace::Installed);
+    for (Quest& quest : quests) {
+        if (hasMarker(quest.folder))
+            continue;
+        const auto original =
+            std::find_if(installed.begin(), installed.end(),
+                         [&](const Quest& other) { return other.name() == quest.name(); });
+        if (original != installed.end()) {
+            quest.origin = original->folder;
+            writeOrigin(quest.folder, quest.origin);
+        }
+    }
+    for (const Quest& original : installed) {
+        const bool copied = std::any_of(quests.begin(), quests.end(), [&](const Quest& quest) {
+            return samePlace(quest.origin, original.folder);
+        });
+        if (!copied)
+            quests.push_back(original);
+    }
+    return quests;
+}
+
+QString findUserCopy(const QString& originFolder, const QString& userRoot,
+                     const QString& installedRoot)
+{
+    for (const Quest& quest : listLibrary(userRoot, installedRoot)) {
+        if (quest.place == QuestPlace::User && samePlace(quest.origin, originFolder))
+            return quest.folder;
+    }
+    return {};
 }
 
 QString userQuestRoot()
@@ -155,6 +226,7 @@ void prepareUserRoot(const QString& userRoot, const QString& installedRoot)
             throw LauncherError(QStringLiteral("Не удалось создать папку «%1».")
                                     .arg(QDir::toNativeSeparators(folder)));
         copyQuestFile(demo, QDir(folder).filePath(questtable::kFileName));
+        writeOrigin(folder, QFileInfo(demo).absolutePath());
     } catch (const LauncherError&) {
         // Without the demo the folder counts as not made, so the next start tries again.
         QDir(folder).removeRecursively();
@@ -182,6 +254,7 @@ QString copyToUserRoot(const Quest& quest, const QString& userRoot)
         QDir(folder).removeRecursively();
         throw;
     }
+    writeOrigin(folder, quest.folder);
     return folder;
 }
 
@@ -214,7 +287,35 @@ QString createQuestFolder(const QString& root, const QString& name)
     if (!QDir().mkpath(root) || !QDir().mkdir(folder))
         throw LauncherError(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder)));
+    writeOrigin(folder, {});
     return folder;
+}
+
+QString renameQuest(const Quest& quest, const QString& name)
+{
+    if (name == quest.name())
+        return quest.folder;
+    const QString root = QFileInfo(quest.folder).absolutePath();
+    if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
+        throw LauncherError(problem);
+    // Under its new name a quest of the user's own must not pass for a copy of an installed one.
+    if (!hasMarker(quest.folder))
+        writeOrigin(quest.folder, {});
+    QString folder = QDir(root).filePath(name);
+    if (!QDir().rename(quest.folder, folder))
+        throw LauncherError(QStringLiteral("Не удалось переименовать папку «%1» в «%2».")
+                                .arg(QDir::toNativeSeparators(quest.folder), name));
+    return folder;
+}
+
+void trashQuest(const Quest& quest)
+{
+    // The trash lies in the data home; without that folder Qt would look for another trash and
+    // could make one in the working folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!QFileInfo(quest.folder).isDir() || !QFile::moveToTrash(quest.folder))
+        throw LauncherError(QStringLiteral("Не удалось переместить папку «%1» в корзину.")
+                                .arg(QDir::toNativeSeparators(quest.folder)));
 }
 
 PlayFolder::PlayFolder(const QString& file)

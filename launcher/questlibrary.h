@@ -38,6 +38,8 @@ struct Quest
     QString title;         ///< the first room's title
     int roomCount = 0;
     QString problem; ///< why the file is not readable as a quest, in Russian
+    /// For a copy made for editing: the folder of the quest it was copied from; else empty.
+    QString origin;
 
     QString name() const;
     QString filePath() const;
@@ -58,8 +60,25 @@ QuestSummary readSummary(const QString& path);
 /// The quest in `folder`, read as far as its file allows; never raises.
 Quest readQuest(const QString& folder, QuestPlace place);
 
-/// Every quest under `root` (its folders that hold a data.mdb), ordered by folder name.
+/// Every quest under `root` (its folders that hold a data.mdb), ordered by folder name, each
+/// with the origin its marker names.
 std::vector<Quest> listQuests(const QString& root, QuestPlace place);
+
+/// The name of the marker file in each quest folder that the launcher makes: for a copy made
+/// for editing one line, the absolute path of the folder it was copied from; empty for a quest
+/// of the user's own.
+inline const QString kOriginFile = QStringLiteral(".virn-origin");
+
+/// Each quest once: the user's quests, then the installed ones of which the user has no copy.
+/// A user's folder without a marker was made by an earlier version: when it bears the name of
+/// an installed quest it is the copy made of it (the demo of the first start), counts as that
+/// quest's copy and gets its marker, so that it stays one when renamed.
+std::vector<Quest> listLibrary(const QString& userRoot, const QString& installedRoot);
+
+/// The user's copy of the quest in `originFolder` under `userRoot`, as listLibrary() finds it;
+/// empty when there is none.
+QString findUserCopy(const QString& originFolder, const QString& userRoot,
+                     const QString& installedRoot);
 
 /// The user's quest folder, $XDG_DATA_HOME/virn/quests.
 QString userQuestRoot();
@@ -72,14 +91,24 @@ QString installedQuestRoot();
 void prepareUserRoot(const QString& userRoot, const QString& installedRoot);
 
 /// Copies the quest file of `quest` into a new folder under `userRoot`, named after its own
-/// folder (with " (2)", " (3)" ... when taken), writable by the user. Returns the new folder.
+/// folder (with " (2)", " (3)" ... when taken), writable by the user, with the marker that
+/// names where it came from. Returns the new folder.
 QString copyToUserRoot(const Quest& quest, const QString& userRoot);
 
 /// Why `name` cannot name a new quest folder under `root`, in Russian; empty when it can.
 QString checkNewQuestName(const QString& root, const QString& name);
-/// Makes the empty folder of a new quest; the editor then makes its file. Raises LauncherError
-/// with the reason of checkNewQuestName() or of the file system.
+/// Makes the folder of a new quest, empty but for its marker; the editor then makes its file.
+/// Raises LauncherError with the reason of checkNewQuestName() or of the file system.
 QString createQuestFolder(const QString& root, const QString& name);
+
+/// Gives the folder of the user's quest `quest` the name `name`, checked as a new quest's name
+/// is (checkNewQuestName) in the same folder. Returns the new folder; raises LauncherError with
+/// the reason. The same name again changes nothing.
+QString renameQuest(const Quest& quest, const QString& name);
+
+/// Moves the folder of the user's quest `quest` into the desktop's trash; raises LauncherError
+/// when that cannot be done (the folder is then left as it was).
+void trashQuest(const Quest& quest);
 
 /// The working folder in which the player plays a quest file named on the command line: the
 /// file's own folder when it is named data.mdb, else a private folder in which data.mdb links

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Reads the accessibility tree of the player and the editor through AT-SPI and plays the demo
-quest to an ending with key presses alone.
+"""Reads the accessibility tree of the player, the editor and the launcher through AT-SPI and
+plays the demo quest to an ending with key presses alone.
 
 Run under dbus-run-session: the script starts a virtual X server, the accessibility bus and the
 two programs itself, and ends all of them whatever happens, within a bounded time.
 
-Usage: a11y_test.py <virn> <Virnedit> <demo data.mdb>
+Usage: a11y_test.py <virn> <Virnedit> <demo data.mdb> <virn-launcher>
 """
 import os
 import shutil
@@ -99,9 +99,9 @@ def application(name):
     return None
 
 
-def start_program(path, folder, app_name):
+def start_program(path, folder, app_name, extra_env=None):
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               QT_ACCESSIBILITY="1")
+               QT_ACCESSIBILITY="1", **(extra_env or {}))
     # A program that could not reach the X server ends at once: it is started once more after
     # the server has answered again, so that a stumble of the server does not count as ours.
     for attempt in (1, 2):
@@ -253,6 +253,50 @@ def test_editor(editor, quest):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def shown_window(app, name):
+    """The shown window of `app` captioned `name`, waited for."""
+    def find():
+        for i in range(app.childCount):
+            frame = app.getChildAtIndex(i)
+            if (frame is not None and frame.name == name
+                    and frame.getState().contains(pyatspi.STATE_SHOWING)):
+                return frame
+        return None
+    return wait_for("the window " + name, find, seconds=10)
+
+
+def test_launcher(launcher, quest):
+    """The library's controls, its help and its About window all named."""
+    home = tempfile.mkdtemp(prefix="virn-a11y-")
+    try:
+        installed = os.path.join(home, "installed", "demo")
+        os.makedirs(installed)
+        shutil.copy(quest, os.path.join(installed, "data.mdb"))
+        env = {"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"),
+               "VIRN_INSTALLED_QUESTS": os.path.dirname(installed)}
+        app, frame = start_program(launcher, home, "Virn", env)
+        check_names(frame, "virn-launcher")
+        if named(frame, "Квесты") is None:
+            fail("virn-launcher: the quest list is not named")
+        for name in ("Играть", "Редактировать", "Новый квест…", "Открыть…", "Переименовать…",
+                     "Удалить", "Справка", "О программе…", "Закрыть"):
+            if named(frame, name, pyatspi.ROLE_PUSH_BUTTON) is None:
+                fail("virn-launcher: no button named " + name)
+
+        window = window_id("^Квесты Virn$")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        time.sleep(0.5)
+        keys("F1")
+        check_names(shown_window(app, "Virn"), "virn-launcher's help")
+        keys("Return")
+        keys("shift+Tab", "shift+Tab", "space")  # from the list back to About
+        check_names(shown_window(app, "О программе «Квесты Virn»"), "virn-launcher's About")
+        keys("Return")
+    finally:
+        stop_all_but_bus()
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def stop_all_but_bus():
     # The programs are the processes started after the server and the bus.
     while len(started) > 2:
@@ -267,10 +311,10 @@ def stop_all_but_bus():
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    player, editor, quest = sys.argv[1:]
+    player, editor, quest, launcher = sys.argv[1:]
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         print("run me under dbus-run-session")
         return 2
@@ -281,6 +325,7 @@ def main():
         start_accessibility_bus()
         test_player(player, quest)
         test_editor(editor, quest)
+        test_launcher(launcher, quest)
     except Exception as error:  # noqa: BLE001 - any failure fails the test, after cleaning up
         fail("%s: %s" % (type(error).__name__, error))
     finally:

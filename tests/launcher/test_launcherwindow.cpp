@@ -1,5 +1,5 @@
 // The launcher's window on Qt's offscreen platform, over real quest folders: what it lists,
-// and what playing, editing, a new quest and a folder elsewhere start.
+// and what playing, editing, a new quest, renaming, deleting and opening start or change.
 #include "launcherwindow.h"
 #include "programs.h"
 
@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,14 +28,35 @@ namespace ui = virn::ui;
 
 namespace {
 
+// A started program that runs until the test ends it.
+class FakeStarted : public Started
+{
+public:
+    explicit FakeStarted(std::shared_ptr<bool> runs) : m_runs(std::move(runs)) {}
+    bool running() const override { return *m_runs; }
+
+private:
+    std::shared_ptr<bool> m_runs;
+};
+
 class RecordingPrograms : public Programs
 {
 public:
-    void start(const QString& program, const QString& folder) override
+    std::unique_ptr<Started> start(const QString& program, const QString& folder,
+                                   const QStringList& arguments) override
     {
-        started << program + " in " + folder;
+        started << QStringList({program, arguments.join(' ')}).join(' ').trimmed() + " in " +
+                       folder;
+        runs.push_back(std::make_shared<bool>(true));
+        return std::make_unique<FakeStarted>(runs.back());
+    }
+    void endAll()
+    {
+        for (const auto& run : runs)
+            *run = false;
     }
     QStringList started;
+    std::vector<std::shared_ptr<bool>> runs;
 };
 
 class LauncherWindowTest : public ::testing::Test
@@ -48,15 +72,19 @@ protected:
         ui::testing::setMessageHandler(
             [this](const ui::testing::ShownMessage& message) { messages << message.text; });
     }
-    void TearDown() override { ui::testing::reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        ui::testing::reset();
+    }
 
     QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
     QString user() const { return path("user/quests"); }
     QString installed() const { return path("installed/quests"); }
 
-    LauncherWindow& open()
+    LauncherWindow& open(LauncherMode mode = LauncherMode::Play)
     {
-        window = std::make_unique<LauncherWindow>(programs, user(), installed());
+        window = std::make_unique<LauncherWindow>(programs, user(), installed(), mode);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
@@ -83,18 +111,23 @@ protected:
     QStringList messages;
 };
 
-TEST_F(LauncherWindowTest, ListsTheUsersAndTheInstalledQuests)
+TEST_F(LauncherWindowTest, ListsTheUsersAndTheInstalledQuestsByTitle)
 {
     LauncherWindow& w = open();
     EXPECT_EQ(w.windowTitle(), "Квесты Virn");
-    EXPECT_EQ(rows(), QStringList({"Мой квест | Первая комната | 1 | мои квесты",
-                                   "demo | Ночная дорога | 3 | установлен"}));
+    EXPECT_EQ(rows(), QStringList({"Первая комната | Мой квест | 1 | мои квесты",
+                                   "Ночная дорога | demo | 3 | установлен"}));
+    EXPECT_TRUE(list().topLevelItem(0)->font(0).bold()) << "the title stands out";
+    EXPECT_FALSE(list().topLevelItem(0)->font(1).bold());
     ASSERT_NE(w.currentQuest(), nullptr);
     EXPECT_EQ(w.currentQuest()->name(), "Мой квест") << "the first is chosen";
     EXPECT_EQ(QApplication::focusWidget(), &list());
     EXPECT_EQ(list().accessibleName(), "Квесты");
     EXPECT_EQ(w.findChild<QLabel*>("details")->text(), "Папка: " + user() + "/Мой квест");
-    for (const char* name : {"play", "edit", "newQuest", "openFolder", "close"})
+    EXPECT_EQ(w.findChild<QLabel*>("heading")->text(), "&Квесты:");
+    EXPECT_TRUE(button("play").isDefault());
+    for (const char* name :
+         {"play", "edit", "newQuest", "open", "rename", "delete", "help", "about", "close"})
         EXPECT_TRUE(button(name).isEnabled()) << name;
 }
 
@@ -119,24 +152,85 @@ TEST_F(LauncherWindowTest, EditingTheUsersQuestStartsTheEditorInPlace)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(LauncherWindowTest, EditingAnInstalledQuestEditsACopyAndSaysSo)
+TEST_F(LauncherWindowTest, AnInstalledQuestIsCopiedForEditingOnceAndThenShownAsThatCopy)
 {
     const FileState before = FileState::of(installed() + "/demo/data.mdb");
     open();
     ASSERT_TRUE(window->selectQuest(installed() + "/demo"));
+    EXPECT_FALSE(button("rename").isEnabled()) << "an installed quest is never touched";
+    EXPECT_FALSE(button("delete").isEnabled());
     button("edit").click();
 
     const QString copy = user() + "/demo";
     EXPECT_EQ(programs.started, QStringList({"Virnedit in " + copy}));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Квест «demo» установлен вместе с программой"));
+    EXPECT_TRUE(messages[0].startsWith("Квест «Ночная дорога» (папка «demo») установлен вместе "
+                                       "с программой"))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(copy));
     EXPECT_EQ(FileState::of(installed() + "/demo/data.mdb"), before);
     EXPECT_EQ(FileState::of(copy + "/data.mdb").bytes, before.bytes);
     EXPECT_EQ(window->currentQuest()->folder, copy) << "the copy is chosen";
-    EXPECT_EQ(rows(), QStringList({"demo | Ночная дорога | 3 | мои квесты",
-                                   "Мой квест | Первая комната | 1 | мои квесты",
-                                   "demo | Ночная дорога | 3 | установлен"}));
+    EXPECT_EQ(rows(), QStringList({"Ночная дорога | demo | 3 | мои, из установленных",
+                                   "Первая комната | Мой квест | 1 | мои квесты"}))
+        << "the installed quest is shown as its copy";
+    EXPECT_TRUE(window->findChild<QLabel*>("details")->text().contains(installed() + "/demo"))
+        << "with where it came from";
+
+    // The copy is edited in place from now on, in a new window too: no «demo (2)».
+    programs.endAll();
+    messages.clear();
+    open();
+    ASSERT_TRUE(window->selectQuest(copy));
+    button("edit").click();
+    EXPECT_EQ(programs.started.last(), "Virnedit in " + copy);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QDir(user()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"demo", "Мой квест"}));
+}
+
+TEST_F(LauncherWindowTest, AQuestIsNotOpenedInASecondEditor)
+{
+    open();
+    button("edit").click();
+    button("edit").click();
+    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Мой квест"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Квест «Первая комната» (папка «Мой квест») уже открыт в редакторе. "
+                           "Перейдите в его окно: второй редактор того же квеста не открывается.");
+
+    // Neither renamed nor deleted under the editor's feet.
+    messages.clear();
+    window->renameCurrent("Другое");
+    window->deleteCurrent();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.value(0).contains("Закройте редактор, чтобы переименовать"));
+    EXPECT_TRUE(messages.value(1).contains("Закройте редактор, чтобы удалить"));
+    EXPECT_TRUE(QFileInfo(user() + "/Мой квест/data.mdb").isFile());
+
+    // Once that editor has ended, another may start; a new quest's editor counts as well.
+    programs.endAll();
+    messages.clear();
+    button("edit").click();
+    window->newQuest("Новый");
+    makeQuest(user() + "/Новый", {}); // as the editor does
+    window->refresh();
+    ASSERT_TRUE(window->selectQuest(user() + "/Новый"));
+    button("edit").click();
+    EXPECT_EQ(programs.started.mid(1), QStringList({"Virnedit in " + user() + "/Мой квест",
+                                                    "Virnedit in " + user() + "/Новый"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Квест «Новый» уже открыт в редакторе"));
+}
+
+TEST_F(LauncherWindowTest, TheEditorsEntryOpensTheWindowForEditing)
+{
+    open(LauncherMode::Edit);
+    EXPECT_EQ(window->findChild<QLabel*>("heading")->text(), "&Выберите квест для редактирования:");
+    EXPECT_TRUE(button("edit").isDefault());
+    EXPECT_FALSE(button("play").isDefault());
+    QTest::keyClick(&list(), Qt::Key_Return);
+    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Мой квест"}));
 }
 
 TEST_F(LauncherWindowTest, AQuestThatCannotBeReadIsListedButNeitherPlayedNorEdited)
@@ -147,7 +241,7 @@ TEST_F(LauncherWindowTest, AQuestThatCannotBeReadIsListedButNeitherPlayedNorEdit
     for (const QString& name : {QStringLiteral("канал"), QStringLiteral("текст")}) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(window->selectQuest(user() + "/" + name));
-        EXPECT_EQ(list().currentItem()->text(1), "не читается");
+        EXPECT_EQ(list().currentItem()->text(0), "не читается");
         EXPECT_FALSE(button("play").isEnabled());
         EXPECT_FALSE(button("edit").isEnabled());
         messages.clear();
@@ -201,22 +295,195 @@ TEST_F(LauncherWindowTest, TheNewQuestButtonAsksForTheNameInAModalDialog)
     EXPECT_EQ(programs.started.size(), 1) << "cancelled: nothing made";
 }
 
-TEST_F(LauncherWindowTest, AFolderElsewhereIsListedAndChosen)
+TEST_F(LauncherWindowTest, OpenTakesAQuestFolderOrAQuestFileOfAnyName)
 {
     makeQuest(path("elsewhere/Чужой"), {"Там"});
+    makeQuestFile(path("elsewhere/один/Мой квест с пробелами.mdb"), {"Пробелы"});
+    makeQuestFile(path("elsewhere/два/первый.mdb"), {"Первый"});
+    makeQuestFile(path("elsewhere/два/второй.mdb"), {"Второй"});
     QDir().mkpath(path("elsewhere/пусто"));
+    writeFile(path("elsewhere/письмо.mdb"), "не квест");
+    QStringList asked;
+    ui::testing::setQuestionHandler([&](const ui::testing::ShownMessage& message) {
+        asked << message.text;
+        return 0;
+    });
     open();
-    window->openFolder(path("elsewhere/Чужой"));
-    EXPECT_EQ(rows().last(), "Чужой | Там | 1 | открыт из папки");
+
+    window->openPath(path("elsewhere/Чужой"));
+    EXPECT_EQ(rows().last(), "Там | Чужой | 1 | открыт из папки");
     EXPECT_EQ(window->currentQuest()->folder, path("elsewhere/Чужой"));
-    window->openFolder(path("elsewhere/Чужой"));
+    window->openPath(path("elsewhere/Чужой"));
     EXPECT_EQ(rows().size(), 3) << "listed once";
+    EXPECT_TRUE(programs.started.isEmpty());
+
+    // A file is played as the command line plays it: by the launcher, which keeps the file's
+    // stand-in folder as long as the player runs.
+    const QString spaced = path("elsewhere/один/Мой квест с пробелами.mdb");
+    window->openPath(spaced);
+    window->openPath(path("elsewhere/один"));
+    EXPECT_EQ(programs.started,
+              QStringList(2, "virn-launcher " + spaced + " in " + path("elsewhere/один")));
+    ASSERT_EQ(asked.size(), 1) << "the folder offers its one quest file";
+    EXPECT_TRUE(asked[0].contains("«Мой квест с пробелами.mdb». Играть в него?"));
     EXPECT_TRUE(messages.isEmpty());
 
-    window->openFolder(path("elsewhere/пусто"));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("нет файла квеста data.mdb"));
+    struct Case
+    {
+        const char* path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"elsewhere/два", "«второй.mdb», «первый.mdb». Выберите один из них."},
+        {"elsewhere/пусто", "нет файла квеста: ни data.mdb, ни другого файла .mdb"},
+        {"elsewhere/письмо.mdb", "не читается как квест"},
+        {"elsewhere/нет такого.mdb", "не найден"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.clear();
+        window->openPath(path(c.path));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.says))) << messages[0].toStdString();
+    }
+    EXPECT_EQ(programs.started.size(), 2);
     EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(LauncherWindowTest, TheOpenDialogStartsInTheHomeAndTakesAQuestFolder)
+{
+    makeQuest(path("elsewhere/Чужой"), {"Там"});
+    open();
+    QString started;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        started = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        dialog->setDirectory(path("elsewhere"));
+        dialog->selectFile(path("elsewhere/Чужой"));
+        static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+    });
+    button("open").click();
+    EXPECT_EQ(started, QDir::homePath());
+    EXPECT_EQ(filters.value(0), "Файлы квестов (*.mdb)");
+    EXPECT_EQ(window->currentQuest()->folder, path("elsewhere/Чужой"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(LauncherWindowTest, TheUsersQuestIsRenamedFromF2AndTheContextMenu)
+{
+    open();
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        asked = dialog->labelText() + " [" + dialog->textValue() + "]";
+        dialog->setTextValue(" Переименован ");
+        dialog->accept();
+    });
+    QTest::keyClick(&list(), Qt::Key_F2);
+    EXPECT_EQ(asked, "Новое название папки квеста «Первая комната» (папка «Мой квест»): "
+                     "[Мой квест]");
+    EXPECT_FALSE(QFileInfo::exists(user() + "/Мой квест"));
+    EXPECT_EQ(readQuest(user() + "/Переименован", QuestPlace::User).title, "Первая комната");
+    EXPECT_EQ(window->currentQuest()->name(), "Переименован") << "still chosen";
+
+    // A name that a new quest could not have is refused with the same reason, nothing changed.
+    makeQuest(user() + "/Занято", {"Другой"});
+    window->refresh();
+    ASSERT_TRUE(window->selectQuest(user() + "/Переименован"));
+    for (const QString& name : {QStringLiteral("Занято"), QStringLiteral("../вне"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        messages.clear();
+        window->renameCurrent(name);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], checkNewQuestName(user(), name));
+    }
+    EXPECT_TRUE(QFileInfo(user() + "/Переименован/data.mdb").isFile());
+
+    // The context menu holds the same commands, with their keys; an installed quest's rename
+    // and delete are disabled there too.
+    ASSERT_TRUE(window->selectQuest(installed() + "/demo"));
+    QStringList commands;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                commands << action->text() + (action->isEnabled() ? "" : " (нет)") + " " +
+                                action->shortcut().toString();
+        }
+        menu->close();
+    });
+    const QPoint at = list().visualItemRect(list().currentItem()).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list().viewport(), &event);
+    EXPECT_EQ(commands, QStringList({"Играть ", "Редактировать ", "Переименовать… (нет) F2",
+                                     "Удалить (нет) Del"}));
+    window->renameCurrent("Нельзя");
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    EXPECT_TRUE(QFileInfo(installed() + "/demo/data.mdb").isFile());
+}
+
+TEST_F(LauncherWindowTest, DeleteAsksNamingTheQuestAndMovesItToTheTrash)
+{
+    // The desktop's trash, in a home of the test's own.
+    QDir().mkpath(path("home/.local/share"));
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share")));
+    makeQuest(user() + "/Второй", {"Вторая комната"});
+    int answer = 1;
+    QStringList asked;
+    ui::testing::setQuestionHandler([&](const ui::testing::ShownMessage& message) {
+        asked << message.text + " " + message.answers.join('/');
+        return answer;
+    });
+    open();
+    ASSERT_TRUE(window->selectQuest(user() + "/Мой квест"));
+    QTest::keyClick(&list(), Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Удалить квест «Первая комната» (папка «Мой квест»)?\n\nЕго папка будет "
+                        "перемещена в корзину, откуда её можно вернуть. Удалить/Отмена");
+    EXPECT_TRUE(QFileInfo(user() + "/Мой квест/data.mdb").isFile()) << "cancelled";
+
+    answer = 0;
+    button("delete").click();
+    savedHome.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedHome);
+    EXPECT_FALSE(QFileInfo::exists(user() + "/Мой квест"));
+    EXPECT_TRUE(QFileInfo(path("home/.local/share/Trash/files/Мой квест/data.mdb")).isFile());
+    EXPECT_EQ(window->currentQuest()->name(), "demo") << "the next one is chosen";
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(LauncherWindowTest, F1ShowsTheHelpAndTheAboutWindowNamesTheProgram)
+{
+    open();
+    QTest::keyClick(&list(), Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1);
+    for (const char* says : {"F2", "Delete", "корзину", "Открыть…"})
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(says))) << says;
+    EXPECT_TRUE(messages[0].endsWith(user()));
+    button("help").click();
+    EXPECT_EQ(messages.size(), 2);
+
+    QStringList shown;
+    ui::testing::setModalHandler([&](QWidget& about) {
+        shown << about.windowTitle();
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            shown << label->text();
+        auto* ok = about.findChild<QPushButton*>("ok");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isDefault());
+        ok->click();
+        EXPECT_FALSE(about.isVisible());
+    });
+    button("about").click();
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0], "О программе «Квесты Virn»");
+    EXPECT_EQ(shown[1], "Квесты Virn");
+    EXPECT_TRUE(shown[2].startsWith("Версия 1.")) << shown[2].toStdString();
 }
 
 TEST_F(LauncherWindowTest, AnEmptyListSaysHowToBegin)
@@ -228,7 +495,9 @@ TEST_F(LauncherWindowTest, AnEmptyListSaysHowToBegin)
     EXPECT_FALSE(button("play").isEnabled());
     EXPECT_FALSE(button("edit").isEnabled());
     EXPECT_TRUE(window->findChild<QLabel*>("details")->text().startsWith("Квестов пока нет"));
-    window->play(); // should do nothing
+    window->play(); // nothing to play, rename or delete: nothing happens
+    window->renameCurrent("Новое");
+    window->deleteCurrent();
     EXPECT_TRUE(programs.started.isEmpty());
 }
 

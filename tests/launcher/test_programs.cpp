@@ -77,8 +77,30 @@ TEST_F(ProgramsTest, ProgramsAreFoundInPathAndStartedInTheQuestFolder)
     standIn(kEditor);
     makeQuest(path("квест"), {"Начало"});
     EXPECT_EQ(findProgram(kEditor), QDir(bin()).filePath(kEditor));
-    SystemPrograms().start(kEditor, path("квест"));
+    SystemPrograms().start(kEditor, path("квест"), {});
     EXPECT_EQ(record(10000), QStringList({QDir(bin()).filePath(kEditor), path("квест"), "file"}));
+}
+
+// The launcher knows whether the editor it started still runs: a real process, followed after
+// the launcher has let it go.
+TEST_F(ProgramsTest, AStartedProgramIsFollowedUntilItEnds)
+{
+    const QString script = QDir(bin()).filePath(kEditor);
+    writeFile(script, "#!/bin/sh\n"
+                      "touch \"$VIRN_TEST_LOG\"\n"
+                      "while [ ! -e \"$1\" ]; do sleep 0.05; done\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString release = path("release");
+    const std::unique_ptr<Started> editor = SystemPrograms().start(kEditor, temp.path(), {release});
+    ASSERT_NE(editor, nullptr);
+    record(10000); // it has started
+    EXPECT_TRUE(editor->running());
+
+    writeFile(release, "");
+    QDeadlineTimer deadline(10000);
+    while (editor->running() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_FALSE(editor->running()) << "ended";
 }
 
 TEST_F(ProgramsTest, AMissingProgramIsReportedInRussian)
@@ -86,7 +108,7 @@ TEST_F(ProgramsTest, AMissingProgramIsReportedInRussian)
     qputenv("PATH", QFile::encodeName(bin()));
     EXPECT_TRUE(findProgram(kPlayer).isEmpty());
     try {
-        SystemPrograms().start(kPlayer, temp.path());
+        SystemPrograms().start(kPlayer, temp.path(), {});
         ADD_FAILURE() << "started";
     } catch (const LauncherError& error) {
         EXPECT_TRUE(error.message().startsWith("Не найдена программа «virn»"));

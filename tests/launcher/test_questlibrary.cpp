@@ -193,6 +193,121 @@ TEST_F(QuestLibraryTest, CopiesForEditingGetFreeNamesAndLeaveTheOriginal)
     EXPECT_EQ(FileState::of(original.filePath()), before);
 }
 
+struct LibraryRow
+{
+    QString name;
+    QuestPlace place;
+    QString origin;
+    bool operator==(const LibraryRow&) const = default;
+};
+
+void PrintTo(const LibraryRow& row, std::ostream* os)
+{
+    *os << row.name.toStdString() << " place " << static_cast<int>(row.place) << " from «"
+        << row.origin.toStdString() << "»";
+}
+
+std::vector<LibraryRow> library(const QString& user, const QString& installed)
+{
+    std::vector<LibraryRow> rows;
+    for (const Quest& quest : listLibrary(user, installed))
+        rows.push_back({quest.name(), quest.place, quest.origin});
+    return rows;
+}
+
+// Each quest once: a copy of an installed quest stands for it, whether its marker says so or it
+// is the same-named folder that an earlier version copied (the first start's demo).
+TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
+{
+    const QString installed = path("installed");
+    const QString user = path("user");
+    makeQuest(installed + "/demo", {"Ночная дорога"});
+    makeQuest(installed + "/второй", {"Второй"});
+    makeQuest(installed + "/третий", {"Третий"});
+    makeReadOnly(installed + "/demo", true);
+    makeQuest(user + "/demo", {"Моя дорога"}); // an earlier version's copy, changed since
+    const QString copy =
+        copyToUserRoot(readQuest(installed + "/второй", QuestPlace::Installed), user);
+    ASSERT_EQ(QFileInfo(copy).fileName(), "второй");
+    const QString renamed = renameQuest(readQuest(copy, QuestPlace::User), "Переименованный");
+    makeQuest(user + "/свой", {"Свой"});
+    makeQuest(user + "/чужая копия", {"Чужой"});
+    writeFile(user + "/чужая копия/" + kOriginFile, (path("elsewhere/третий") + "\n").toUtf8());
+
+    const std::vector<LibraryRow> expected = {
+        {"demo", QuestPlace::User, installed + "/demo"},
+        {"Переименованный", QuestPlace::User, installed + "/второй"},
+        {"свой", QuestPlace::User, ""},
+        {"чужая копия", QuestPlace::User, path("elsewhere/третий")},
+        {"третий", QuestPlace::Installed, ""},
+    };
+    EXPECT_EQ(library(user, installed), expected);
+    EXPECT_TRUE(QFileInfo(user + "/demo/" + kOriginFile).isFile())
+        << "the earlier copy got its marker, so that it stays a copy when renamed";
+    EXPECT_EQ(readQuest(user + "/demo", QuestPlace::User).title, "Моя дорога") << "unchanged";
+    EXPECT_EQ(findUserCopy(installed + "/второй", user, installed), renamed);
+    EXPECT_EQ(findUserCopy(installed + "/третий", user, installed), "");
+    EXPECT_EQ(findUserCopy(path("elsewhere/третий"), user, installed), user + "/чужая копия")
+        << "a copy of a quest elsewhere is found by its marker too";
+
+    // A quest of the user's own under an installed quest's name stays the user's own: a new one
+    // and a renamed one that an earlier version made.
+    makeQuest(createQuestFolder(path("own"), "demo"), {"Новый"});
+    makeQuest(path("own/старый"), {"Старый"});
+    renameQuest(readQuest(path("own/старый"), QuestPlace::User), "второй");
+    EXPECT_EQ(library(path("own"), installed),
+              std::vector<LibraryRow>({{"demo", QuestPlace::User, ""},
+                                       {"второй", QuestPlace::User, ""},
+                                       {"demo", QuestPlace::Installed, ""},
+                                       {"второй", QuestPlace::Installed, ""},
+                                       {"третий", QuestPlace::Installed, ""}}));
+
+    // The first start's demo is a copy by its marker too.
+    const QString fresh = path("fresh");
+    prepareUserRoot(fresh, installed);
+    EXPECT_EQ(findUserCopy(installed + "/demo", fresh, installed), fresh + "/demo");
+}
+
+// Rename and delete on real folders: the checks of a new name, the trash of the desktop (in a
+// home of the test's own).
+TEST_F(QuestLibraryTest, AQuestIsRenamedWithTheNewQuestChecksAndDeletedToTheTrash)
+{
+    const QString user = path("user");
+    makeQuest(user + "/Старое", {"Комната"});
+    makeQuest(user + "/Другой", {"Другая"});
+    const Quest quest = readQuest(user + "/Старое", QuestPlace::User);
+    const FileState before = FileState::of(quest.filePath());
+
+    for (const char* name : {"Другой", "../вне", "", ".скрытый"}) {
+        SCOPED_TRACE(name);
+        try {
+            renameQuest(quest, QString::fromUtf8(name));
+            ADD_FAILURE() << "renamed";
+        } catch (const LauncherError& error) {
+            EXPECT_EQ(error.message(), checkNewQuestName(user, QString::fromUtf8(name)));
+        }
+    }
+    EXPECT_EQ(renameQuest(quest, "Старое"), quest.folder) << "the same name changes nothing";
+    EXPECT_EQ(FileState::of(quest.filePath()), before);
+
+    const QString renamed = renameQuest(quest, "Новое имя");
+    EXPECT_EQ(renamed, user + "/Новое имя");
+    EXPECT_FALSE(QFileInfo::exists(quest.folder));
+    EXPECT_EQ(FileState::of(renamed + "/data.mdb").bytes, before.bytes);
+
+    const bool homeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share"))); // not made yet
+    trashQuest(readQuest(renamed, QuestPlace::User));
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_EQ(FileState::of(path("home/.local/share/Trash/files/Новое имя/data.mdb")).bytes,
+              before.bytes);
+    EXPECT_TRUE(QFileInfo(path("home/.local/share/Trash/info/Новое имя.trashinfo")).isFile());
+    EXPECT_THROW(trashQuest(readQuest(renamed, QuestPlace::User)), LauncherError) << "gone already";
+    homeWasSet ? qputenv("XDG_DATA_HOME", savedHome) : qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(readQuest(user + "/Другой", QuestPlace::User).title, "Другая");
+}
+
 TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
 {
     const QString root = path("quests");
@@ -243,7 +358,9 @@ TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
     const QString made = createQuestFolder(path("new root"), "Мой квест");
     EXPECT_EQ(made, path("new root/Мой квест"));
     EXPECT_TRUE(QFileInfo(made).isDir());
-    EXPECT_TRUE(QDir(made).isEmpty()) << "the editor makes the quest file";
+    EXPECT_EQ(QDir(made).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({kOriginFile}))
+        << "the editor makes the quest file; the marker says it is the user's own";
 }
 
 TEST_F(QuestLibraryTest, AFileNamedDataMdbIsPlayedInItsOwnFolder)

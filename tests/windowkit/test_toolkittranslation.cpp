@@ -75,21 +75,28 @@ TEST(ToolkitTranslation, TheLaunchersDialogsHaveRussianButtons)
 {
     class NoPrograms : public virn::launcher::Programs
     {
-        void start(const QString&, const QString&) override {}
+        std::unique_ptr<virn::launcher::Started> start(const QString&, const QString&,
+                                                       const QStringList&) override
+        {
+            return nullptr;
+        }
     } programs;
     QTemporaryDir temp;
     virn::launcher::LauncherWindow window(programs, temp.filePath("user"), temp.filePath("none"));
     window.show();
-    QStringList buttons;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
-            buttons << button->text();
-        dialog->close();
-    });
-    window.findChild<QPushButton*>("newQuest")->click();
-    EXPECT_TRUE(buttons.contains("Отмена")) << buttons.join(", ").toStdString();
+    for (const char* opens : {"newQuest", "open"}) {
+        SCOPED_TRACE(opens);
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                buttons << button->text();
+            dialog->close();
+        });
+        window.findChild<QPushButton*>(opens)->click();
+        EXPECT_TRUE(buttons.contains("Отмена")) << buttons.join(", ").toStdString();
+    }
 }
 
 } // namespace

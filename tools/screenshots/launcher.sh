@@ -1,8 +1,10 @@
 #!/bin/sh
-# Screenshots of the quest launcher under a virtual X server, and of the player and the editor
-# that it starts: the list on its first start, the player on the demo quest, the notice before
-# an installed quest is copied for editing, the editor on that copy, the new quest dialog.
-# The launcher is driven with the keyboard alone.
+# Screenshots of the quest launcher under a virtual X server, and of what it opens: the library
+# on its first start (the demo's copy standing for the installed demo), its context menu, the
+# help and About windows, renaming, the notice of a quest already open in the editor, the
+# question before a quest goes to the trash, the installed quest copied for editing, the open
+# dialog on a quest file of another name and the player on it, the new quest dialog, and the
+# window of the editor's menu entry (--edit). The launcher is driven with the keyboard alone.
 #
 # Usage: tools/screenshots/launcher.sh [build folder]     (default: build)
 # Needs: Xvfb, xdotool, ImageMagick (import); the build targets virn-launcher, virn, Virnedit
@@ -17,13 +19,16 @@ display=:${VIRN_SCREENSHOT_DISPLAY:-97}
 mkdir -p "$out"
 
 # A home of its own: the user's quest folder is made on the first start, with the demo copied
-# from the "installed" quests.
+# from the "installed" quests; the trash is the home's too. A folder in the home holds a quest
+# file of another name than data.mdb.
 work=$(mktemp -d)
-mkdir -p "$work/installed/demo" "$work/data"
+mkdir -p "$work/installed/demo" "$work/home/.local/share" "$work/home/Загрузки/Квест"
 cp "$build/examples/demo/data.mdb" "$work/installed/demo/"
+cp "$build/examples/demo/data.mdb" "$work/home/Загрузки/Квест/Мой квест с пробелами.mdb"
 chmod a-w "$work/installed/demo/data.mdb" "$work/installed/demo"
-export XDG_DATA_HOME="$work/data" VIRN_INSTALLED_QUESTS="$work/installed"
-export PATH="$build/player:$build/editor:$PATH"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+export VIRN_INSTALLED_QUESTS="$work/installed"
+export PATH="$build/launcher:$build/player:$build/editor:$PATH"
 
 . "$root/tools/xvfb.sh"
 start_xvfb "$display"
@@ -40,12 +45,22 @@ trap cleanup EXIT
 "$build/launcher/virn-launcher" &
 launcher=$!
 
-window_named() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; sleep 0.7; }
+# The newest shown window whose title matches; the screen is kept when none comes.
+window_named() {
+    if ! timeout 20 xdotool search --sync --onlyvisible --name "$1" >"$work/found"; then
+        import -window root "$out/launcher-failed.png"
+        echo "no window \"$1\": the screen is in launcher-failed.png" >&2
+        exit 1
+    fi
+    tail -n 1 "$work/found"
+    sleep 0.7
+}
 settle() { sleep 0.7; }
 window_shot() { # window_shot <window> <name>
     import -window "$1" "$out/$2.png"
     echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
 }
+screen_shot() { import -window root "$out/$1.png"; echo "$1: the screen"; }
 keys() { xdotool key --delay 120 "$@"; settle; }
 # Ends a program that the launcher started, by its window.
 end_program() {
@@ -54,42 +69,105 @@ end_program() {
     kill "$pid"
     settle
 }
+to_main() { xdotool windowfocus --sync "$main"; settle; }
 
 main=$(window_named '^Квесты Virn$')
-xdotool windowfocus --sync "$main"
-settle
+to_main
 window_shot "$main" launcher-list
 
-# Enter on the chosen quest (the user's copy of the demo) plays it.
-keys Return
-player=$(window_named '^Virn 1')
-window_shot "$player" launcher-player
-end_program "$player"
+# The context menu of the chosen quest, from the keyboard.
+keys Menu
+screen_shot launcher-context-menu
+keys Escape
 
-# The installed demo, edited: it is copied first, and a notice says so.
-xdotool windowfocus --sync "$main"
-keys End Tab Tab space              # the list, then Play, then Edit
-notice=$(window_named '^Virn$')
-window_shot "$notice" launcher-copy-notice
-import -window root "$out/launcher-copy-notice-over-list.png"
+keys F1
+help=$(window_named '^Virn$')
+window_shot "$help" launcher-help
 keys Return
+
+# About: the last but one button, Shift+Tab from the list.
+to_main
+keys shift+Tab shift+Tab space
+about=$(window_named '^О программе')
+window_shot "$about" launcher-about
+keys Return
+keys Tab Tab                        # from About past Close to the list
+
+# F2 renames the user's copy of the demo.
+to_main
+keys F2
+rename=$(window_named '^Переименовать квест$')
+keys ctrl+a
+xdotool type --delay 60 'Моя дорога'
+settle
+window_shot "$rename" launcher-rename
+keys Return
+to_main
+window_shot "$main" launcher-renamed
+
+# Edit from the context menu; a second Edit says the quest is open in the editor.
+keys Menu Down Down Return   # the menu's second command, Edit
 editor=$(window_named '^virn Level Editor$')
 window_shot "$editor" launcher-editor
+to_main
+keys Menu Down Down Return   # the menu's second command, Edit
+notice=$(window_named '^Virn$')
+window_shot "$notice" launcher-already-open
+keys Return
 end_program "$editor"
 
+# Delete: the question names the quest; the copy goes to the trash and the installed demo is
+# listed again.
+to_main
+keys Delete
+question=$(window_named '^Virn$')
+window_shot "$question" launcher-delete-question
+keys Return
+to_main
+window_shot "$main" launcher-after-delete
+ls "$XDG_DATA_HOME/Trash/files"
+
+# The installed demo, edited: copied first, and a notice says so.
+keys Menu Down Down Return   # the menu's second command, Edit
+notice=$(window_named '^Virn$')
+window_shot "$notice" launcher-copy-notice
+keys Return
+editor=$(window_named '^virn Level Editor$')
+end_program "$editor"
+
+# Open…: the dialog starts in the home; the folder with a quest file of another name offers it,
+# and that file is played.
+to_main
+keys Tab Tab Tab Tab space          # Play, Edit, New quest, Open
+dialog=$(window_named '^Открыть квест$')
+xdotool type --delay 60 'Загрузки/Квест/'
+keys Return
+window_shot "$dialog" launcher-open-dialog
+xdotool type --delay 60 'Мой квест с пробелами.mdb'
+keys Return
+player=$(window_named '^Virn 1')
+window_shot "$player" launcher-open-player
+end_program "$player"
+
 # A new quest: its name is asked for, then the editor starts on the empty quest.
-xdotool windowfocus --sync "$main"
-keys Tab space                      # from Edit to New quest
+to_main
+keys shift+Tab space                # from Open back to New quest
 dialog=$(window_named '^Новый квест$')
 xdotool type --delay 60 'Мой первый квест'
 settle
 window_shot "$dialog" launcher-new-quest
 keys Return
 editor=$(window_named '^virn Level Editor$')
-window_shot "$editor" launcher-new-editor
 end_program "$editor"
-
-xdotool windowfocus --sync "$main"
-settle
+to_main
 window_shot "$main" launcher-list-after
+
+# The editor's menu entry: the same list, for editing.
+kill "$launcher"
+settle
+"$build/launcher/virn-launcher" --edit &
+launcher=$!
+main=$(window_named '^Квесты Virn$')
+to_main
+window_shot "$main" launcher-edit-mode
 echo "screenshots in $out"
