@@ -1,8 +1,8 @@
 #include "jetextract.h"
 
+#include "jetdamage.h"
 #include "jetmessage.h"
 #include "jetsignature.h"
-#include "jetdamage.h"
 #include "messagewriter.h"
 #include "tablereader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jetmessage.h"
 #include "jetdamage.h"
+#include "jetmessage.h"
 
 #include <cstddef>
 

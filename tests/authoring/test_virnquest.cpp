@@ -296,7 +296,8 @@ TEST_F(Program, PreviewOpensATemporaryPageAndPrintsItsPath)
     environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
     environment.insert(QStringLiteral("OPENED"), dir.filePath("opened"));
     environment.insert(QStringLiteral("TMPDIR"), dir.path());
-    const ProgramRun run = virnquest({"preview", "--start", "1"}, dir.path(), Rights::Own, environment);
+    const ProgramRun run =
+        virnquest({"preview", "--start", "1"}, dir.path(), Rights::Own, environment);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QString path = run.out.trimmed();
     EXPECT_TRUE(path.startsWith(dir.path() + QStringLiteral("/virnquest-"))) << path.toStdString();
