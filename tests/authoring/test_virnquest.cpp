@@ -201,9 +201,11 @@ TEST_F(Program, PublishWritesOnePageBesideTheQuestNamedAfterItsFolder)
     const QByteArray style = elementText(page, "<style>", "style");
     const QByteArray script = elementText(page, "<script>", "script");
     ASSERT_FALSE(style.isEmpty());
-    ASSERT_TRUE(script.contains("'use strict'"));
-    EXPECT_FALSE(script.contains("\nimport ")) << "import lines are dropped";
-    EXPECT_FALSE(script.contains("\nexport ")) << "export words are dropped";
+    // One strict classic script, with no module syntax left.
+    ASSERT_TRUE(script.startsWith("\"use strict\";")) << script.left(80).toStdString();
+    EXPECT_FALSE(QString::fromUtf8(script).contains(
+        QRegularExpression(QStringLiteral(R"(\b(import|export)\b)"))))
+        << "module syntax is left in the script";
     const QByteArray policy = "default-src 'none'; script-src " + sha256Source(script) +
                               "; style-src " + sha256Source(style) + ";";
     EXPECT_TRUE(page.contains(policy)) << page.left(600).toStdString();
@@ -296,7 +298,8 @@ TEST_F(Program, PreviewOpensATemporaryPageAndPrintsItsPath)
     environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
     environment.insert(QStringLiteral("OPENED"), dir.filePath("opened"));
     environment.insert(QStringLiteral("TMPDIR"), dir.path());
-    const ProgramRun run = virnquest({"preview", "--start", "1"}, dir.path(), Rights::Own, environment);
+    const ProgramRun run =
+        virnquest({"preview", "--start", "1"}, dir.path(), Rights::Own, environment);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QString path = run.out.trimmed();
     EXPECT_TRUE(path.startsWith(dir.path() + QStringLiteral("/virnquest-"))) << path.toStdString();
