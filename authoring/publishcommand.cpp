@@ -29,7 +29,8 @@ const QString kOutput = QStringLiteral("output");
 const QString kForce = QStringLiteral("force");
 const QString kStart = QStringLiteral("start");
 
-// The runtime's files, carried in the program as the resource of web/.
+// The runtime's files, carried in the program: the page's template from web/, the script and
+// the style built from web/ (authoring/CMakeLists.txt).
 const QString kWebFolder = QStringLiteral(":/web/");
 
 // A fault of the runtime carried in the program itself (a file missing, a text that cannot
