@@ -12,11 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -31,11 +29,11 @@ const QString kOutput = QStringLiteral("output");
 const QString kForce = QStringLiteral("force");
 const QString kStart = QStringLiteral("start");
 
-// The runtime's files, carried in the program as the resource of web/.
+// The runtime's files, carried in the program: the page's template from web/, the script and
+// the style built from web/ (authoring/CMakeLists.txt).
 const QString kWebFolder = QStringLiteral(":/web/");
-const QString kStartModule = QStringLiteral("page.js");
 
-// A fault of the runtime carried in the program itself (a file missing, a module that cannot
+// A fault of the runtime carried in the program itself (a file missing, a text that cannot
 // be inlined): the program is broken, not the quest or the command line.
 class RuntimeFilesError : public std::runtime_error
 {
@@ -49,75 +47,6 @@ QByteArray webFile(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         throw RuntimeFilesError("no web file " + name.toStdString());
     return file.readAll();
-}
-
-// The modules from page.js down, each after the modules it imports, as one classic script:
-// their import lines dropped, the leading "export " of their declarations too, all in one
-// strict function so that nothing leaks into the page's global names.
-QByteArray inlineScript()
-{
-    static const QRegularExpression importLine(
-        QStringLiteral(R"(^import \{[^}]*\} from '\./([A-Za-z0-9_.-]+\.js)';\s*$)"));
-    QStringList order;
-    QStringList entered;
-    QHash<QString, QByteArray> bodies;
-    std::function<void(const QString&)> visit = [&](const QString& name) {
-        if (order.contains(name))
-            return;
-        if (entered.contains(name))
-            throw RuntimeFilesError("modules import each other: " + name.toStdString());
-        entered.append(name);
-        QByteArray body;
-        const QList<QByteArray> lines = webFile(name).split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QByteArray& line = lines.at(i);
-            if (line.startsWith("import ")) {
-                // An import of many names may run over several lines, up to its "from".
-                QByteArray statement = line;
-                while (!statement.contains(" from ") && i + 1 < lines.size())
-                    statement += ' ' + lines.at(++i).trimmed();
-                const QRegularExpressionMatch match =
-                    importLine.match(QString::fromUtf8(statement));
-                if (!match.hasMatch())
-                    throw RuntimeFilesError("import line not of the inlined form in " +
-                                            name.toStdString());
-                visit(match.captured(1));
-                continue;
-            }
-            // Comment lines and indentation only make the page larger. A line of code keeps
-            // its text: only a template literal or a string over several lines would lose
-            // its inner spaces, and a module holds none.
-            const QByteArray code = line.trimmed();
-            if (code.isEmpty() || code.startsWith("//"))
-                continue;
-            if (code.count('`') % 2 != 0 || code.endsWith('\\'))
-                throw RuntimeFilesError("a text over several lines in " + name.toStdString());
-            body += code.startsWith("export ") ? code.mid(7) : code;
-            body += '\n';
-        }
-        bodies.insert(name, body);
-        order.append(name);
-    };
-    visit(kStartModule);
-    QByteArray script = "(function () {\n'use strict';\n";
-    for (const QString& name : order)
-        script += "// " + name.toUtf8() + "\n" + bodies.value(name);
-    script += "}());\n";
-    return script;
-}
-
-// The style without its comments and indentation.
-QByteArray compactStyle(const QByteArray& style)
-{
-    static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/)"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    QByteArray compact;
-    for (const QString& line : QString::fromUtf8(style).remove(comment).split(u'\n')) {
-        const QString code = line.trimmed();
-        if (!code.isEmpty())
-            compact += code.toUtf8() + '\n';
-    }
-    return compact;
 }
 
 QByteArray sourceHash(const QByteArray& text)
@@ -138,8 +67,9 @@ void replaceOnce(QByteArray& page, const QByteArray& marker, const QByteArray& t
 // script and the data inline, and a policy that lets the page load nothing else.
 QByteArray publishedPage(const QByteArray& questJson)
 {
-    const QByteArray style = compactStyle(webFile(QStringLiteral("page.css")));
-    const QByteArray script = inlineScript();
+    // Both built with the program: the modules bundled into one strict script, both minified.
+    const QByteArray style = webFile(QStringLiteral("page.css"));
+    const QByteArray script = webFile(QStringLiteral("page.js"));
     // The parser ends an element's raw text at its closing tag; neither may hold one.
     if (style.contains("</") || script.toLower().contains("</script") || script.contains("<!--"))
         throw RuntimeFilesError("runtime text that would end its element");

@@ -49,6 +49,7 @@ class PageView {
     this.go = pageElement('go');
     this.message = pageElement('message');
     this.game = null;
+    this.scrollReset = null;
     this.reset();
   }
 
@@ -69,7 +70,12 @@ class PageView {
   SetStory(text) {
     this.storyText = text;
     this.story.textContent = shownText(text);
-    this.story.scrollTop = 0;
+    // Back to the top before the next frame is drawn: set here, the scroll position would
+    // make the browser lay the page out in the middle of the script, once for every story.
+    this.scrollReset ??= requestAnimationFrame(() => {
+      this.scrollReset = null;
+      this.story.scrollTop = 0;
+    });
   }
 
   SetTitle(text) {

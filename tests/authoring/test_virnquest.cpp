@@ -201,9 +201,11 @@ TEST_F(Program, PublishWritesOnePageBesideTheQuestNamedAfterItsFolder)
     const QByteArray style = elementText(page, "<style>", "style");
     const QByteArray script = elementText(page, "<script>", "script");
     ASSERT_FALSE(style.isEmpty());
-    ASSERT_TRUE(script.contains("'use strict'"));
-    EXPECT_FALSE(script.contains("\nimport ")) << "import lines are dropped";
-    EXPECT_FALSE(script.contains("\nexport ")) << "export words are dropped";
+    // One strict classic script, with no module syntax left.
+    ASSERT_TRUE(script.startsWith("\"use strict\";")) << script.left(80).toStdString();
+    EXPECT_FALSE(QString::fromUtf8(script).contains(
+        QRegularExpression(QStringLiteral(R"(\b(import|export)\b)"))))
+        << "module syntax is left in the script";
     const QByteArray policy = "default-src 'none'; script-src " + sha256Source(script) +
                               "; style-src " + sha256Source(style) + ";";
     EXPECT_TRUE(page.contains(policy)) << page.left(600).toStdString();

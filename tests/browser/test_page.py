@@ -308,6 +308,25 @@ class PageTest(unittest.TestCase):
         b.keys(Keys.ENTER)
         b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['goDisabled'])
 
+    def test_each_story_is_shown_from_its_top(self):
+        b = self.open(self.demo)
+        story = 'document.getElementById("story")'
+        # A box lower than its texts, scrolled to the end of the first one.
+        scrolled = b.driver.execute_script(
+            f'const s = {story}; s.style.minHeight = "0"; s.style.maxHeight = "4em";'
+            's.scrollTop = s.scrollHeight; return s.scrollTop;')
+        self.assertGreater(scrolled, 0)
+        first = b.state()['story']
+        b.choose('Подойти к дому')
+        b.go()
+        b.wait_for(lambda s: s['story'] != first and not s['busy'], 'the next room')
+        # Read after the next frame, by which the box is back at its top.
+        top, overflow = b.driver.execute_async_script(
+            'const done = arguments[0]; requestAnimationFrame(() => '
+            f'done([{story}.scrollTop, {story}.scrollHeight - {story}.clientHeight]));')
+        self.assertGreater(overflow, 0, 'the next story overflows the box too')
+        self.assertEqual(top, 0)
+
     def test_quest_texts_are_text_and_scripts_show_what_the_player_shows(self):
         b = self.open(self.features)
         state = b.state()
