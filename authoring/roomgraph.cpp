@@ -24,7 +24,7 @@ QString choiceName(const Room& room, int source)
 ScriptReport checkScript(const Room& room, int source, bool offered, int roomCount,
                          ScriptChecker& scripts, std::vector<Finding>& findings)
 {
-    const QString field = scriptField(source);
+    const QString field = scriptFieldOf(source);
     const NullableText& script =
         source == 0 ? room.dthing : room.scripts[static_cast<size_t>(source - 1)];
     if (!script) {

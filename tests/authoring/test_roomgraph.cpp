@@ -2,7 +2,7 @@
 #include "questbuilder.h"
 #include "recordingview.h"
 #include "roomgraph.h"
-#include "rooms.h"
+#include "questreading.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
 

@@ -3,7 +3,7 @@
 #include "questfile.h"
 #include "questtable.h"
 #include "roomgraph.h"
-#include "rooms.h"
+#include "questreading.h"
 #include "tempquest.h"
 
 #include <gtest/gtest.h>
