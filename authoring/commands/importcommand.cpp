@@ -81,7 +81,7 @@ int runImport(const QStringList& arguments)
         return kExitUsage;
     }
 
-    textform::Quest quest;
+    textform::RoomRows quest;
     try {
         quest = textform::fromText(text);
     } catch (const textform::TextError& e) {
