@@ -81,7 +81,7 @@ int runImport(const QStringList& arguments)
         return kExitUsage;
     }
 
-    textform::RoomRows quest;
+    textform::TextRooms quest;
     try {
         quest = textform::fromText(text);
     } catch (const textform::TextError& e) {
