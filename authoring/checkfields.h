@@ -1,7 +1,7 @@
 #pragma once
 
 #include "finding.h"
-#include "rooms.h"
+#include "quest.h"
 
 #include <vector>
 

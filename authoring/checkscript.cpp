@@ -37,7 +37,8 @@ private:
         m_findings.push_back(Finding::of(kind, 0, {}, statement, text, message));
     }
     static bool anyStatementAfter(const QString& script, qsizetype start, int from, int count);
-    static void moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends);
+    static void moveAll(std::vector<Outcome>& states, CursorPlace place, int room, Way way,
+                        bool ends);
 
     int m_roomCount;
     std::vector<Finding>& m_findings;
@@ -59,7 +60,8 @@ bool ScriptRun::anyStatementAfter(const QString& script, qsizetype start, int fr
     return false;
 }
 
-void ScriptRun::moveAll(std::vector<Outcome>& states, Place place, int room, Way way, bool ends)
+void ScriptRun::moveAll(std::vector<Outcome>& states, CursorPlace place, int room, Way way,
+                        bool ends)
 {
     for (Outcome& state : states) {
         state.place = place;
@@ -161,7 +163,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                         quoted(statementErrorMessage(err::noCurrentRecord().description())) +
                         QStringLiteral(", остановит сценарий, и «Идти» перестанет действовать "
                                        "до новой игры"));
-                moveAll(states, Place::BeforeFirst, 0, moveWay, false);
+                moveAll(states, CursorPlace::BeforeFirst, 0, moveWay, false);
                 stops = true;
                 stopReason = quoted(statementText());
             } else if (n > m_roomCount) {
@@ -173,9 +175,9 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                             .arg(roomCountText(m_roomCount)) +
                         (ends ? QStringLiteral("игра закончится в прежней комнате")
                               : QStringLiteral("«Идти» перестанет действовать до новой игры")));
-                moveAll(states, Place::AfterLast, 0, moveWay, ends);
+                moveAll(states, CursorPlace::AfterLast, 0, moveWay, ends);
             } else {
-                moveAll(states, Place::Room, n, moveWay, ends);
+                moveAll(states, CursorPlace::Room, n, moveWay, ends);
             }
             break;
         }
@@ -226,9 +228,9 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
                                            "действовать до новой игры")
                                 .arg(target)
                                 .arg(roomCountText(m_roomCount)));
-                    moveAll(moved, Place::AfterLast, 0, Way::RandomRoom, false);
+                    moveAll(moved, CursorPlace::AfterLast, 0, Way::RandomRoom, false);
                 } else {
-                    moveAll(moved, Place::Room, target, Way::RandomRoom, false);
+                    moveAll(moved, CursorPlace::Room, target, Way::RandomRoom, false);
                 }
                 next.insert(next.end(), moved.begin(), moved.end());
             }
@@ -264,7 +266,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             // After the second alternative the room under the cursor is shown again, which
             // fails before the first room and is caught by nobody.
             const auto beforeFirst = std::remove_if(second.begin(), second.end(), [](auto& s) {
-                return s.place == Place::BeforeFirst;
+                return s.place == CursorPlace::BeforeFirst;
             });
             if (beforeFirst != second.end()) {
                 add(FindingKind::ShownBeforeTheFirst, number, statementText(),

@@ -21,7 +21,7 @@ enum class Way
 };
 
 /// Where the cursor can stand after a script.
-enum class Place
+enum class CursorPlace
 {
     Stays,       ///< where it was: the script moved nowhere
     Room,        ///< on a room
@@ -32,8 +32,8 @@ enum class Place
 /// One way a script can end.
 struct Outcome
 {
-    Place place = Place::Stays;
-    int room = 0; ///< for Place::Room
+    CursorPlace place = CursorPlace::Stays;
+    int room = 0; ///< for CursorPlace::Room
     bool ended = false;
     Way way = Way::Direct;
 

@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "questreading.h"
 #include "questtable.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rooms.h"
+#include "questreader.h"
 #include "runtimeerror.h"
 
 #include <QCommandLineOption>

@@ -2,7 +2,7 @@
 
 #include "finding.h"
 #include "roomgraph.h"
-#include "rooms.h"
+#include "quest.h"
 
 #include <QByteArray>
 #include <QString>

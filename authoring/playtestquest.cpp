@@ -1,5 +1,6 @@
 #include "playtestquest.h"
 
+#include "questreading.h"
 #include "questtable.h"
 #include "roomsrowsource.h"
 
@@ -17,14 +18,14 @@ QString ownText(const NullableText& value)
 } // namespace
 
 PlaytestQuest::PlaytestQuest()
-    : m_quest(std::make_shared<const authoring::Quest>(authoring::readQuest(questtable::kFileName)))
+    : m_quest(std::make_shared<const Quest>(readQuest(questtable::kFileName)))
 {}
 
 std::vector<RoomInfo> PlaytestQuest::roomInfos() const
 {
     std::vector<RoomInfo> rooms;
     rooms.reserve(static_cast<size_t>(m_quest->roomCount()));
-    for (const authoring::Room& room : m_quest->rooms) {
+    for (const Room& room : m_quest->rooms) {
         RoomInfo& info = rooms.emplace_back();
         info.id = ownText(room.id);
         info.title = ownText(room.capt);

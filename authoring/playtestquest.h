@@ -1,8 +1,8 @@
 #pragma once
 
 #include "playtestreport.h"
+#include "quest.h"
 #include "queststore.h"
-#include "rooms.h"
 #include "runtimeerror.h"
 
 #include <map>
@@ -31,7 +31,7 @@ public:
 private:
     std::unique_ptr<RowSource> open(const QString& connectionString);
 
-    std::shared_ptr<const authoring::Quest> m_quest;
+    std::shared_ptr<const Quest> m_quest;
     /// Per connection text tried on the file, the error its opening raised, or none.
     std::map<QString, std::optional<RuntimeError>> m_opened;
 };

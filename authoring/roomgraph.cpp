@@ -24,7 +24,7 @@ QString choiceName(const Room& room, int source)
 ScriptReport checkScript(const Room& room, int source, bool offered, int roomCount,
                          ScriptChecker& scripts, std::vector<Finding>& findings)
 {
-    const QString field = scriptField(source);
+    const QString field = scriptFieldOf(source);
     const NullableText& script =
         source == 0 ? room.dthing : room.scripts[static_cast<size_t>(source - 1)];
     if (!script) {
@@ -186,7 +186,7 @@ void GraphBuilder::add(const Room& room)
         const ScriptReport report =
             checkScript(room, source, offered, state.count, state.scripts, graph.findings);
         for (const Outcome& outcome : report.outcomes) {
-            if (outcome.place != Place::Room)
+            if (outcome.place != CursorPlace::Room)
                 continue;
             graph.allExits.push_back(
                 {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
@@ -205,7 +205,7 @@ void GraphBuilder::add(const Room& room)
             const ScriptReport report =
                 checkScript(room, 0, true, state.count, state.scripts, graph.findings);
             for (const Outcome& outcome : report.outcomes) {
-                if (outcome.place != Place::Room)
+                if (outcome.place != CursorPlace::Room)
                     continue;
                 graph.allExits.push_back(
                     {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});

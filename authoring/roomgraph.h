@@ -2,7 +2,7 @@
 
 #include "checkscript.h"
 #include "finding.h"
-#include "rooms.h"
+#include "quest.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rooms.h"
+#include "quest.h"
 #include "rowsource.h"
 
 #include <memory>

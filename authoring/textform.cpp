@@ -32,12 +32,12 @@ const QStringList& roomFields()
 
 // Every room with its fields, in room order. A room's `id` is the key of its row: the `rowid`
 // in our own format, the row's number in the older one.
-Quest readRooms(const QString& path)
+TextRooms readRooms(const QString& path)
 {
-    Quest quest;
+    TextRooms quest;
     for (KeyedRow& row :
          QuestFile::openPath(path).rows(questtable::kTableName)->allRows(roomFields())) {
-        Room& room = quest.emplace_back();
+        TextRoom& room = quest.emplace_back();
         room.id = row.key;
         std::move(row.values.begin(), row.values.end(), room.fields.begin());
     }
@@ -136,7 +136,7 @@ void emitValue(YAML::Emitter& out, const NullableText& value, Style style)
 
 using Styles = std::vector<std::array<Style, kFieldCount>>;
 
-QByteArray emitQuest(const Quest& quest, const Styles& styles)
+QByteArray emitQuest(const TextRooms& quest, const Styles& styles)
 {
     YAML::Emitter out;
     out.SetIndent(2);
@@ -146,7 +146,7 @@ QByteArray emitQuest(const Quest& quest, const Styles& styles)
         << YAML::Newline;
     out << YAML::BeginSeq;
     for (size_t r = 0; r < quest.size(); ++r) {
-        const Room& room = quest[r];
+        const TextRoom& room = quest[r];
         out << YAML::BeginMap << YAML::Key << "ID" << YAML::Value
             << static_cast<long long>(room.id);
         for (int i = 0; i < kFieldCount; ++i) {
@@ -211,7 +211,7 @@ int lineOf(const YAML::Mark& mark)
 class QuestReader : public YAML::EventHandler
 {
 public:
-    Quest quest;
+    TextRooms quest;
     int documents = 0;
 
     void OnDocumentStart(const YAML::Mark& mark) override
@@ -274,7 +274,7 @@ public:
         if (m_state != State::List)
             failNested(mark);
         m_state = State::Key;
-        m_room = Room{};
+        m_room = TextRoom{};
         m_roomLine = lineOf(mark);
         m_seen.clear();
         m_hasId = false;
@@ -362,7 +362,7 @@ private:
     }
 
     State m_state = State::Start;
-    Room m_room;
+    TextRoom m_room;
     int m_roomLine = 0;
     bool m_hasId = false;
     qint64 m_lastId = 0;
@@ -406,12 +406,12 @@ TextError::TextError(int line, QString message)
       m_what(QStringLiteral("%1: %2").arg(line).arg(m_message).toStdString())
 {}
 
-Quest readQuestFile(const QString& path)
+TextRooms readQuestFile(const QString& path)
 {
     return readRooms(path);
 }
 
-QByteArray toText(const Quest& quest)
+QByteArray toText(const TextRooms& quest)
 {
     Styles styles(quest.size());
     for (size_t r = 0; r < quest.size(); ++r) {
@@ -422,7 +422,7 @@ QByteArray toText(const Quest& quest)
     // written with escapes instead.
     for (int attempt = 0; attempt < 3; ++attempt) {
         QByteArray text = emitQuest(quest, styles);
-        Quest back;
+        TextRooms back;
         try {
             back = fromText(text);
         } catch (const TextError&) {
@@ -443,7 +443,7 @@ QByteArray toText(const Quest& quest)
                                       "обратно без изменений"));
 }
 
-Quest fromText(const QByteArray& text)
+TextRooms fromText(const QByteArray& text)
 {
     if (const int line = firstBadUtf8Line(text))
         throw TextError(line, QStringLiteral("текст не в кодировке UTF-8"));
@@ -473,11 +473,11 @@ Quest fromText(const QByteArray& text)
     return std::move(reader.quest);
 }
 
-void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
+void writeQuestFile(const TextRooms& quest, const QString& path, bool overwrite)
 {
     TemporaryQuestFile file(path, overwrite ? TemporaryQuestFile::Placement::Replace
                                             : TemporaryQuestFile::Placement::NoReplace);
-    for (const Room& room : quest)
+    for (const TextRoom& room : quest)
         file.addRoom(room.id, room.fields);
     file.commit();
 }

@@ -19,15 +19,17 @@ namespace virn::textform {
 /// dthing.
 constexpr int kFieldCount = 12;
 
-struct Room
+/// A room as the text form holds it: its key and its fields as the table's row has them.
+struct TextRoom
 {
     qint64 id = 0;
     std::array<NullableText, kFieldCount> fields;
 
-    bool operator==(const Room&) const = default;
+    bool operator==(const TextRoom&) const = default;
 };
 
-using Quest = std::vector<Room>;
+/// The rows of a quest's table in room order.
+using TextRooms = std::vector<TextRoom>;
 
 /// A damaged text: where (line from 1, 0 when unknown) and what, in Russian.
 class TextError : public std::exception
@@ -47,18 +49,18 @@ private:
 /// Reads every room of the quest file at `path`, of either format, in room order. A file in
 /// the older Access format gives its rooms the keys 1..N, as its conversion does. Raises the
 /// run-time errors the player raises for a file it cannot read.
-Quest readQuestFile(const QString& path);
+TextRooms readQuestFile(const QString& path);
 
 /// The text form of `quest` (UTF-8). Raises TextError only if a text could not be written so
 /// that it reads back exactly, which the written text is checked for.
-QByteArray toText(const Quest& quest);
+QByteArray toText(const TextRooms& quest);
 
 /// The quest a text form holds; raises TextError for a damaged text.
-Quest fromText(const QByteArray& text);
+TextRooms fromText(const QByteArray& text);
 
 /// Writes `quest` as a quest file of our format at `path`: into a new file beside it, renamed
 /// into place. An existing file is replaced only with `overwrite`; otherwise the write fails
 /// with a run-time error and the file stays as it was.
-void writeQuestFile(const Quest& quest, const QString& path, bool overwrite);
+void writeQuestFile(const TextRooms& quest, const QString& path, bool overwrite);
 
 } // namespace virn::textform

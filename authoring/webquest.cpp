@@ -1,7 +1,6 @@
 #include "webquest.h"
 
-#include "runtimeerror.h"
-#include "textform.h"
+#include "questreading.h"
 
 namespace virn::authoring {
 
@@ -96,23 +95,7 @@ QByteArray webQuestJson(const Quest& quest, int startRoom)
 
 Quest readWholeQuest(const QString& path)
 {
-    Quest quest = readQuest(path);
-    // The stories from the reading of every field, which keeps the same room order; each
-    // room's other texts must agree, or the story would be put into the wrong room.
-    const textform::Quest whole = textform::readQuestFile(path);
-    if (whole.size() != quest.rooms.size())
-        throw err::internalError(QStringLiteral("число комнат при чтении историй"));
-    for (size_t r = 0; r < whole.size(); ++r) {
-        Room& room = quest.rooms[r];
-        const auto& fields = whole[r].fields; // capt, hist, q1..q4, d1..d4, thing, dthing
-        bool same = fields[0] == room.capt && fields[10] == room.thing && fields[11] == room.dthing;
-        for (size_t n = 0; n < 4; ++n)
-            same = same && fields[2 + n] == room.captions[n] && fields[6 + n] == room.scripts[n];
-        if (!same)
-            throw err::internalError(QStringLiteral("порядок комнат при чтении историй"));
-        room.hist = fields[1];
-    }
-    return quest;
+    return readQuest(path, Stories::Whole);
 }
 
 } // namespace virn::authoring

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rooms.h"
+#include "quest.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,9 +18,8 @@ QByteArray webQuestJson(const Quest& quest, int startRoom);
 /// Appends the text as a JSON string, or null, escaped as webQuestJson escapes it.
 void appendJsonText(QByteArray& out, const NullableText& value);
 
-/// Every room of the quest file at `path` with all its texts. readQuest leaves the stories of
-/// a file in our own format empty (only a null matters to the checks); this reads them too.
-/// Raises the run-time errors that readQuest raises.
+/// Every room of the quest file at `path` with all its texts, stories too: readQuest with
+/// Stories::Whole. Raises the run-time errors that readQuest raises.
 Quest readWholeQuest(const QString& path);
 
 } // namespace virn::authoring

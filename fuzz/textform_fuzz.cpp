@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    virn::textform::Quest quest;
+    virn::textform::TextRooms quest;
     try {
         quest = virn::textform::fromText(text);
     } catch (const virn::textform::TextError&) {

@@ -51,7 +51,7 @@ bool under(const QString& path, const QString& root)
 }
 
 // The quest as its title shows it: its first room's title, else a word on why there is none.
-QString shownTitle(const Quest& quest)
+QString shownTitle(const QuestEntry& quest)
 {
     if (!quest.readable)
         return QStringLiteral("не читается");
@@ -61,7 +61,7 @@ QString shownTitle(const Quest& quest)
 }
 
 // The quest named for a question or a message: its title and its folder.
-QString namedInText(const Quest& quest)
+QString namedInText(const QuestEntry& quest)
 {
     if (!quest.readable || quest.title.trimmed().isEmpty() || quest.title == quest.name())
         return QStringLiteral("«%1»").arg(quest.name());
@@ -75,7 +75,7 @@ QString editorKey(const QString& folder)
 }
 
 // A quest the editor may change where it lies: the user's own, in a folder they may write.
-bool editableInPlace(const Quest& quest)
+bool editableInPlace(const QuestEntry& quest)
 {
     if (quest.place == QuestPlace::Installed)
         return false;
@@ -247,11 +247,11 @@ void LauncherWindow::refresh()
     const int chosenRow = m_list->indexOfTopLevelItem(m_list->currentItem());
     m_quests = listLibrary(m_userRoot, m_installedRoot);
     for (const QString& folder : m_opened)
-        m_quests.push_back(readQuest(folder, QuestPlace::Elsewhere));
+        m_quests.push_back(readQuestEntry(folder, QuestPlace::Elsewhere));
 
     const QSignalBlocker quiet(m_list);
     m_list->clear();
-    for (const Quest& quest : m_quests) {
+    for (const QuestEntry& quest : m_quests) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(kTitle, shownTitle(quest));
         // A real title stands out; a word in its place is set apart.
@@ -290,7 +290,7 @@ void LauncherWindow::refresh()
     showCurrent();
 }
 
-const Quest* LauncherWindow::currentQuest() const
+const QuestEntry* LauncherWindow::currentQuest() const
 {
     const int row = m_list ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
     return row >= 0 && row < static_cast<int>(m_quests.size()) ? &m_quests[row] : nullptr;
@@ -309,7 +309,7 @@ bool LauncherWindow::selectQuest(const QString& folder)
 
 void LauncherWindow::showCurrent()
 {
-    const Quest* quest = currentQuest();
+    const QuestEntry* quest = currentQuest();
     const bool openable = quest && quest->readable;
     const bool own = quest && quest->place == QuestPlace::User;
     for (QPushButton* b : {m_play, m_edit})
@@ -334,9 +334,9 @@ void LauncherWindow::showCurrent()
     m_details->setText(text);
 }
 
-const Quest* LauncherWindow::questToOpen()
+const QuestEntry* LauncherWindow::questToOpen()
 {
-    const Quest* quest = currentQuest();
+    const QuestEntry* quest = currentQuest();
     if (quest && !quest->readable) {
         tell(quest->problem);
         return nullptr;
@@ -346,7 +346,7 @@ const Quest* LauncherWindow::questToOpen()
 
 void LauncherWindow::play()
 {
-    const Quest* quest = questToOpen();
+    const QuestEntry* quest = questToOpen();
     if (!quest)
         return;
     try {
@@ -358,7 +358,7 @@ void LauncherWindow::play()
 
 void LauncherWindow::edit()
 {
-    const Quest* quest = questToOpen();
+    const QuestEntry* quest = questToOpen();
     if (!quest)
         return;
     try {
@@ -417,7 +417,7 @@ void LauncherWindow::startEditor(const QString& folder, const QString& shownName
     m_editors[editorKey(folder)] = m_programs.start(kEditor, folder, {});
 }
 
-bool LauncherWindow::refuseWhileEdited(const Quest& quest, const QString& what)
+bool LauncherWindow::refuseWhileEdited(const QuestEntry& quest, const QString& what)
 {
     if (!editorRuns(quest.folder))
         return false;
@@ -438,7 +438,7 @@ void LauncherWindow::newQuest(const QString& name)
 
 void LauncherWindow::renameCurrent(const QString& name)
 {
-    const Quest* quest = currentQuest();
+    const QuestEntry* quest = currentQuest();
     if (!quest || quest->place != QuestPlace::User)
         return;
     if (refuseWhileEdited(*quest, QStringLiteral("переименовать")))
@@ -454,7 +454,7 @@ void LauncherWindow::renameCurrent(const QString& name)
 
 void LauncherWindow::deleteCurrent()
 {
-    const Quest* quest = currentQuest();
+    const QuestEntry* quest = currentQuest();
     if (!quest || quest->place != QuestPlace::User)
         return;
     if (refuseWhileEdited(*quest, QStringLiteral("удалить")))
@@ -505,13 +505,14 @@ void LauncherWindow::openPath(const QString& path)
 
 void LauncherWindow::listFolder(const QString& folder)
 {
-    const bool listed = std::any_of(m_quests.begin(), m_quests.end(),
-                                    [&](const Quest& quest) { return quest.folder == folder; });
+    const bool listed = std::any_of(m_quests.begin(), m_quests.end(), [&](const QuestEntry& quest) {
+        return quest.folder == folder;
+    });
     if (!listed)
         m_opened << folder;
     refresh();
     selectQuest(folder);
-    if (const Quest* quest = currentQuest(); quest && !quest->readable)
+    if (const QuestEntry* quest = currentQuest(); quest && !quest->readable)
         tell(quest->problem);
 }
 
@@ -540,7 +541,7 @@ void LauncherWindow::askNewQuest()
 
 void LauncherWindow::askRename()
 {
-    const Quest* quest = currentQuest();
+    const QuestEntry* quest = currentQuest();
     if (!quest || quest->place != QuestPlace::User)
         return;
     if (refuseWhileEdited(*quest, QStringLiteral("переименовать")))

@@ -43,12 +43,12 @@ public:
 
     /// Reads the quest folders again, keeping the chosen quest chosen.
     void refresh();
-    const std::vector<Quest>& quests() const { return m_quests; }
+    const std::vector<QuestEntry>& quests() const { return m_quests; }
     /// The chosen quest, or null.
-    const Quest* currentQuest() const;
+    const QuestEntry* currentQuest() const;
     /// The chosen quest when it can be opened; otherwise tells why (if one is chosen) and gives
     /// none.
-    const Quest* questToOpen();
+    const QuestEntry* questToOpen();
     /// Chooses the quest in `folder`; false when it is not listed.
     bool selectQuest(const QString& folder);
 
@@ -87,14 +87,14 @@ private:
     void playFile(const QString& file);
     void startEditor(const QString& folder, const QString& shownName);
     bool editorRuns(const QString& folder);
-    bool refuseWhileEdited(const Quest& quest, const QString& what);
+    bool refuseWhileEdited(const QuestEntry& quest, const QString& what);
     void tell(const QString& text);
 
     Programs& m_programs;
     QString m_userRoot;
     QString m_installedRoot;
     LauncherMode m_mode;
-    std::vector<Quest> m_quests;
+    std::vector<QuestEntry> m_quests;
     QStringList m_opened;
     // The editors this window started, by the folder they were started in.
     std::map<QString, std::unique_ptr<Started>> m_editors;

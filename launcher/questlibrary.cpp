@@ -91,12 +91,12 @@ LauncherError::LauncherError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {}
 
-QString Quest::name() const
+QString QuestEntry::name() const
 {
     return QFileInfo(folder).fileName();
 }
 
-QString Quest::filePath() const
+QString QuestEntry::filePath() const
 {
     return QDir(folder).filePath(questtable::kFileName);
 }
@@ -125,9 +125,9 @@ QuestSummary readSummary(const QString& path)
     }
 }
 
-Quest readQuest(const QString& folder, QuestPlace place)
+QuestEntry readQuestEntry(const QString& folder, QuestPlace place)
 {
-    Quest quest;
+    QuestEntry quest;
     quest.folder = QFileInfo(folder).absoluteFilePath();
     quest.place = place;
     try {
@@ -141,7 +141,7 @@ Quest readQuest(const QString& folder, QuestPlace place)
     return quest;
 }
 
-std::vector<Quest> listQuests(const QString& root, QuestPlace place)
+std::vector<QuestEntry> listQuests(const QString& root, QuestPlace place)
 {
     QStringList names;
     const QDir dir(root);
@@ -154,31 +154,31 @@ std::vector<Quest> listQuests(const QString& root, QuestPlace place)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), collator);
 
-    std::vector<Quest> quests;
+    std::vector<QuestEntry> quests;
     for (const QString& name : names) {
-        quests.push_back(readQuest(dir.filePath(name), place));
+        quests.push_back(readQuestEntry(dir.filePath(name), place));
         quests.back().origin = readOrigin(quests.back().folder);
     }
     return quests;
 }
 
-std::vector<Quest> listLibrary(const QString& userRoot, const QString& installedRoot)
+std::vector<QuestEntry> listLibrary(const QString& userRoot, const QString& installedRoot)
 {
-    std::vector<Quest> quests = listQuests(userRoot, QuestPlace::User);
-    const std::vector<Quest> installed = listQuests(installedRoot, QuestPlace::Installed);
-    for (Quest& quest : quests) {
+    std::vector<QuestEntry> quests = listQuests(userRoot, QuestPlace::User);
+    const std::vector<QuestEntry> installed = listQuests(installedRoot, QuestPlace::Installed);
+    for (QuestEntry& quest : quests) {
         if (hasMarker(quest.folder))
             continue;
         const auto original =
             std::find_if(installed.begin(), installed.end(),
-                         [&](const Quest& other) { return other.name() == quest.name(); });
+                         [&](const QuestEntry& other) { return other.name() == quest.name(); });
         if (original != installed.end()) {
             quest.origin = original->folder;
             writeOrigin(quest.folder, quest.origin);
         }
     }
-    for (const Quest& original : installed) {
-        const bool copied = std::any_of(quests.begin(), quests.end(), [&](const Quest& quest) {
+    for (const QuestEntry& original : installed) {
+        const bool copied = std::any_of(quests.begin(), quests.end(), [&](const QuestEntry& quest) {
             return samePlace(quest.origin, original.folder);
         });
         if (!copied)
@@ -190,7 +190,7 @@ std::vector<Quest> listLibrary(const QString& userRoot, const QString& installed
 QString findUserCopy(const QString& originFolder, const QString& userRoot,
                      const QString& installedRoot)
 {
-    for (const Quest& quest : listLibrary(userRoot, installedRoot)) {
+    for (const QuestEntry& quest : listLibrary(userRoot, installedRoot)) {
         if (quest.place == QuestPlace::User && samePlace(quest.origin, originFolder))
             return quest.folder;
     }
@@ -235,7 +235,7 @@ void prepareUserRoot(const QString& userRoot, const QString& installedRoot)
     }
 }
 
-QString copyToUserRoot(const Quest& quest, const QString& userRoot)
+QString copyToUserRoot(const QuestEntry& quest, const QString& userRoot)
 {
     if (!QDir().mkpath(userRoot))
         throw LauncherError(QStringLiteral("Не удалось создать папку квестов «%1».")
@@ -291,7 +291,7 @@ QString createQuestFolder(const QString& root, const QString& name)
     return folder;
 }
 
-QString renameQuest(const Quest& quest, const QString& name)
+QString renameQuest(const QuestEntry& quest, const QString& name)
 {
     if (name == quest.name())
         return quest.folder;
@@ -308,7 +308,7 @@ QString renameQuest(const Quest& quest, const QString& name)
     return folder;
 }
 
-void trashQuest(const Quest& quest)
+void trashQuest(const QuestEntry& quest)
 {
     // The trash lies in the data home; without that folder Qt would look for another trash and
     // could make one in the working folder.

@@ -29,8 +29,8 @@ enum class QuestPlace
     Elsewhere, ///< a folder the user opened
 };
 
-/// One quest: a folder holding data.mdb, with what its file tells of it.
-struct Quest
+/// One quest as the launcher lists it: a folder holding data.mdb, with what its file tells of it.
+struct QuestEntry
 {
     QString folder; ///< absolute path
     QuestPlace place = QuestPlace::User;
@@ -58,11 +58,11 @@ struct QuestSummary
 QuestSummary readSummary(const QString& path);
 
 /// The quest in `folder`, read as far as its file allows; never raises.
-Quest readQuest(const QString& folder, QuestPlace place);
+QuestEntry readQuestEntry(const QString& folder, QuestPlace place);
 
 /// Every quest under `root` (its folders that hold a data.mdb), ordered by folder name, each
 /// with the origin its marker names.
-std::vector<Quest> listQuests(const QString& root, QuestPlace place);
+std::vector<QuestEntry> listQuests(const QString& root, QuestPlace place);
 
 /// The name of the marker file in each quest folder that the launcher makes: for a copy made
 /// for editing one line, the absolute path of the folder it was copied from; empty for a quest
@@ -73,7 +73,7 @@ inline const QString kOriginFile = QStringLiteral(".virn-origin");
 /// A user's folder without a marker was made by an earlier version: when it bears the name of
 /// an installed quest it is the copy made of it (the demo of the first start), counts as that
 /// quest's copy and gets its marker, so that it stays one when renamed.
-std::vector<Quest> listLibrary(const QString& userRoot, const QString& installedRoot);
+std::vector<QuestEntry> listLibrary(const QString& userRoot, const QString& installedRoot);
 
 /// The user's copy of the quest in `originFolder` under `userRoot`, as listLibrary() finds it;
 /// empty when there is none.
@@ -93,7 +93,7 @@ void prepareUserRoot(const QString& userRoot, const QString& installedRoot);
 /// Copies the quest file of `quest` into a new folder under `userRoot`, named after its own
 /// folder (with " (2)", " (3)" ... when taken), writable by the user, with the marker that
 /// names where it came from. Returns the new folder.
-QString copyToUserRoot(const Quest& quest, const QString& userRoot);
+QString copyToUserRoot(const QuestEntry& quest, const QString& userRoot);
 
 /// Why `name` cannot name a new quest folder under `root`, in Russian; empty when it can.
 QString checkNewQuestName(const QString& root, const QString& name);
@@ -104,11 +104,11 @@ QString createQuestFolder(const QString& root, const QString& name);
 /// Gives the folder of the user's quest `quest` the name `name`, checked as a new quest's name
 /// is (checkNewQuestName) in the same folder. Returns the new folder; raises LauncherError with
 /// the reason. The same name again changes nothing.
-QString renameQuest(const Quest& quest, const QString& name);
+QString renameQuest(const QuestEntry& quest, const QString& name);
 
 /// Moves the folder of the user's quest `quest` into the desktop's trash; raises LauncherError
 /// when that cannot be done (the folder is then left as it was).
-void trashQuest(const Quest& quest);
+void trashQuest(const QuestEntry& quest);
 
 /// The working folder in which the player plays a quest file named on the command line: the
 /// file's own folder when it is named data.mdb, else a private folder in which data.mdb links

@@ -2,7 +2,7 @@
 #include "jetfile.h"
 #include "questbuilder.h"
 #include "questtable.h"
-#include "rooms.h"
+#include "questreading.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 

@@ -1,5 +1,5 @@
 #include "commands.h"
-#include "convertcommand.h"
+#include "commands/convertcommand.h"
 #include "questtable.h"
 #include "tempquest.h"
 #include "testhelpers.h"
@@ -26,7 +26,7 @@ TEST(Convert, inPlaceKeepsTheOriginalBesideAsTheEditorDoes)
 {
     TempQuestDir dir;
     ASSERT_TRUE(QFile::copy(fixture("legacy-jet4.mdb"), dir.filePath()));
-    const virn::textform::Quest jet = virn::textform::readQuestFile(dir.filePath());
+    const virn::textform::TextRooms jet = virn::textform::readQuestFile(dir.filePath());
 
     const QString kept = virn::authoring::convertQuest(dir.filePath(), {}, false);
     EXPECT_EQ(kept, dir.filePath() + QStringLiteral(".jet"));

@@ -1,8 +1,8 @@
 #include "map.h"
 #include "questbuilder.h"
+#include "questreading.h"
 #include "recordingview.h"
 #include "roomgraph.h"
-#include "rooms.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
 
@@ -41,11 +41,11 @@ std::set<Where> predicted(const QString& script)
     std::set<Where> places;
     for (const Outcome& outcome : analyseScript(script, kRooms).outcomes) {
         int room = kStart;
-        if (outcome.place == Place::Room)
+        if (outcome.place == CursorPlace::Room)
             room = outcome.room;
-        else if (outcome.place == Place::AfterLast)
+        else if (outcome.place == CursorPlace::AfterLast)
             room = -1;
-        else if (outcome.place == Place::BeforeFirst)
+        else if (outcome.place == CursorPlace::BeforeFirst)
             room = 0;
         places.insert({room, outcome.ended});
     }

@@ -1,7 +1,7 @@
 // The rows of a quest held in memory against the rows of its file, read by the quest-file layer.
 #include "questbuilder.h"
 #include "questfile.h"
-#include "rooms.h"
+#include "questreading.h"
 #include "roomsrowsource.h"
 #include "runtimeerror.h"
 #include "tempquest.h"

@@ -19,9 +19,9 @@ using namespace virn::textform;
 
 namespace {
 
-Room roomWith(qint64 id, const NullableText& value)
+TextRoom roomWith(qint64 id, const NullableText& value)
 {
-    Room room;
+    TextRoom room;
     room.id = id;
     for (auto& field : room.fields)
         field = value;
@@ -83,7 +83,7 @@ class NastyTextRoundTrip : public ::testing::TestWithParam<NastyText>
 
 TEST_P(NastyTextRoundTrip, comesBackExactlyThroughTheTextAndAFile)
 {
-    const Quest quest{roomWith(1, GetParam().value), roomWith(7, QStringLiteral("соседняя"))};
+    const TextRooms quest{roomWith(1, GetParam().value), roomWith(7, QStringLiteral("соседняя"))};
     const QByteArray text = toText(quest);
     EXPECT_EQ(fromText(text), quest) << text.toStdString();
 
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, NastyTextRoundTrip, ::testing::ValuesIn(kNastyTe
 
 TEST(TextForm, writesStoriesWithLineBreaksAsBlocksAndEachFieldOnItsLine)
 {
-    Room room = roomWith(12, QStringLiteral("non"));
+    TextRoom room = roomWith(12, QStringLiteral("non"));
     room.fields[0] = QStringLiteral("Чердак");
     room.fields[1] = QStringLiteral("Пыльно.\r\nВ углу сундук.");
     room.fields[6] = QStringLiteral("% 7");
@@ -112,13 +112,13 @@ TEST(TextForm, writesStoriesWithLineBreaksAsBlocksAndEachFieldOnItsLine)
 
 TEST(TextForm, anEmptyQuestIsAnEmptyList)
 {
-    EXPECT_EQ(fromText(toText({})), Quest{});
+    EXPECT_EQ(fromText(toText({})), TextRooms{});
 }
 
 TEST(TextForm, readsAHandWrittenTextWithoutIdsAndMissingFields)
 {
-    const Quest quest = fromText("- capt: Начало\n  hist: |\n    Две\n    строки\n"
-                                 "- ID: 10\n  capt: 'Дальше'\n- capt: \"Третья\"\n");
+    const TextRooms quest = fromText("- capt: Начало\n  hist: |\n    Две\n    строки\n"
+                                     "- ID: 10\n  capt: 'Дальше'\n- capt: \"Третья\"\n");
     ASSERT_EQ(quest.size(), 3u);
     EXPECT_EQ(quest[0].id, 1);
     EXPECT_EQ(quest[0].fields[1],
@@ -159,8 +159,8 @@ const DamagedText kDamagedTexts[] = {
 
 TEST(TextForm, quotesInsidePlainTextsBlocksAndCommentsOpenNothing)
 {
-    const Quest quest = fromText("# кавычка \" в комментарии\n- capt: It's\n  hist: |\n"
-                                 "    Он сказал: \"\n  q1: 'it''s'\n  d1: msg \"a\"; % 2\n");
+    const TextRooms quest = fromText("# кавычка \" в комментарии\n- capt: It's\n  hist: |\n"
+                                     "    Он сказал: \"\n  q1: 'it''s'\n  d1: msg \"a\"; % 2\n");
     ASSERT_EQ(quest.size(), 1u);
     EXPECT_EQ(quest[0].fields[0], QStringLiteral("It's"));
     EXPECT_EQ(quest[0].fields[1], QStringLiteral("Он сказал: \"\n"));
@@ -187,7 +187,7 @@ TEST_P(DamagedTextReport, namesTheLineInRussian)
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedTextReport, ::testing::ValuesIn(kDamagedTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Quest exportImport(const QString& source, TempQuestDir& dir)
+TextRooms exportImport(const QString& source, TempQuestDir& dir)
 {
     const QString output = dir.filePath(QStringLiteral("back.mdb"));
     writeQuestFile(fromText(toText(readQuestFile(source))), output, false);
@@ -197,7 +197,7 @@ Quest exportImport(const QString& source, TempQuestDir& dir)
 TEST(TextForm, theDemoQuestComesBackIdentical)
 {
     TempQuestDir dir;
-    const Quest demo = readQuestFile(QStringLiteral(VIRN_DEMO_QUEST));
+    const TextRooms demo = readQuestFile(QStringLiteral(VIRN_DEMO_QUEST));
     ASSERT_EQ(demo.size(), 15u);
     EXPECT_EQ(exportImport(QStringLiteral(VIRN_DEMO_QUEST), dir), demo);
     // And the text kept in the project is the export of the quest built from it.
@@ -212,7 +212,7 @@ TEST_P(JetRoundTrip, givesTheTableOfTheEditorsConversion)
 {
     TempQuestDir dir;
     const QString jet = fixtureDir() + QStringLiteral("/legacy/") + QString::fromUtf8(GetParam());
-    const Quest read = readQuestFile(jet);
+    const TextRooms read = readQuestFile(jet);
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(exportImport(jet, dir), read);
 
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JetRoundTrip,
 
 TEST(TextForm, aJetFileKeepsItsRowOrderAndNullsApartFromEmptyTexts)
 {
-    const Quest quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
+    const TextRooms quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
     ASSERT_EQ(quest.size(), 5u);
     EXPECT_EQ(quest[2].fields[0], std::nullopt);        // room 3: capt null
     EXPECT_EQ(quest[2].fields[10], QStringLiteral("")); // thing empty
@@ -270,7 +270,7 @@ TEST(ImportCommand, neverOverwritesWithoutForceAndReplacesWithIt)
     const ProgramRun forced =
         virnquest({QStringLiteral("import"), text, QStringLiteral("--force")});
     EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
-    const Quest quest = readQuestFile(dir.filePath());
+    const TextRooms quest = readQuestFile(dir.filePath());
     ASSERT_EQ(quest.size(), 1u);
     EXPECT_EQ(quest[0].fields[0], QStringLiteral("Новая"));
     // Nothing is left beside it.

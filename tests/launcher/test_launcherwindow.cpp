@@ -270,7 +270,7 @@ TEST_F(LauncherWindowTest, ANewQuestGetsItsFolderAndTheEditor)
     }
     EXPECT_TRUE(programs.started.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("user/вне")));
-    EXPECT_EQ(readQuest(user() + "/Мой квест", QuestPlace::User).title, "Первая комната");
+    EXPECT_EQ(readQuestEntry(user() + "/Мой квест", QuestPlace::User).title, "Первая комната");
 }
 
 TEST_F(LauncherWindowTest, TheNewQuestButtonAsksForTheNameInAModalDialog)
@@ -387,7 +387,7 @@ TEST_F(LauncherWindowTest, TheUsersQuestIsRenamedFromF2AndTheContextMenu)
     EXPECT_EQ(asked, "Новое название папки квеста «Первая комната» (папка «Мой квест»): "
                      "[Мой квест]");
     EXPECT_FALSE(QFileInfo::exists(user() + "/Мой квест"));
-    EXPECT_EQ(readQuest(user() + "/Переименован", QuestPlace::User).title, "Первая комната");
+    EXPECT_EQ(readQuestEntry(user() + "/Переименован", QuestPlace::User).title, "Первая комната");
     EXPECT_EQ(window->currentQuest()->name(), "Переименован") << "still chosen";
 
     // A name that a new quest could not have is refused with the same reason, nothing changed.

@@ -35,11 +35,11 @@ struct Listed
     int roomCount;
 };
 
-std::vector<Listed> listed(const std::vector<Quest>& quests)
+std::vector<Listed> listed(const std::vector<QuestEntry>& quests)
 {
     std::vector<Listed> result;
     result.reserve(quests.size());
-    for (const Quest& quest : quests)
+    for (const QuestEntry& quest : quests)
         result.push_back({quest.name(), quest.readable, quest.title, quest.roomCount});
     return result;
 }
@@ -69,13 +69,13 @@ TEST_F(QuestLibraryTest, ListsEveryFolderWithAQuestFileByName)
     QDir().mkpath(path("quests/без файла"));
     writeFile(path("quests/лишний файл"), "не папка");
 
-    const std::vector<Quest> quests = listQuests(root, QuestPlace::Installed);
+    const std::vector<QuestEntry> quests = listQuests(root, QuestPlace::Installed);
     const std::vector<Listed> expected = {
         {"Альфа", true, "Начало", 3}, {"бета", true, "Десятый", 2},  {"канал", false, "", 0},
         {"Пустой", true, "", 0},      {"старый", true, "Начало", 5}, {"текст", false, "", 0},
     };
     EXPECT_EQ(listed(quests), expected) << "by name, case ignored";
-    for (const Quest& quest : quests) {
+    for (const QuestEntry& quest : quests) {
         SCOPED_TRACE(quest.name().toStdString());
         EXPECT_EQ(quest.place, QuestPlace::Installed);
         EXPECT_TRUE(QDir::isAbsolutePath(quest.folder));
@@ -174,7 +174,7 @@ TEST_F(QuestLibraryTest, CopiesForEditingGetFreeNamesAndLeaveTheOriginal)
     makeQuest(installed + "/demo", {"Ночная дорога", "Крыльцо"});
     makeReadOnly(installed + "/demo/data.mdb", false);
     makeReadOnly(installed + "/demo", true);
-    const Quest original = readQuest(installed + "/demo", QuestPlace::Installed);
+    const QuestEntry original = readQuestEntry(installed + "/demo", QuestPlace::Installed);
     const FileState before = FileState::of(original.filePath());
     const QString user = path("user");
     makeQuest(user + "/demo", {"Своё"});
@@ -184,12 +184,12 @@ TEST_F(QuestLibraryTest, CopiesForEditingGetFreeNamesAndLeaveTheOriginal)
     EXPECT_EQ(QFileInfo(first).fileName(), "demo (2)");
     EXPECT_EQ(QFileInfo(second).fileName(), "demo (3)");
     for (const QString& folder : {first, second}) {
-        const Quest copy = readQuest(folder, QuestPlace::User);
+        const QuestEntry copy = readQuestEntry(folder, QuestPlace::User);
         EXPECT_EQ(copy.title, "Ночная дорога");
         EXPECT_EQ(copy.roomCount, 2);
         EXPECT_TRUE(QFileInfo(copy.filePath()).permissions() & QFile::WriteOwner);
     }
-    EXPECT_EQ(readQuest(user + "/demo", QuestPlace::User).title, "Своё") << "not overwritten";
+    EXPECT_EQ(readQuestEntry(user + "/demo", QuestPlace::User).title, "Своё") << "not overwritten";
     EXPECT_EQ(FileState::of(original.filePath()), before);
 }
 
@@ -210,7 +210,7 @@ void PrintTo(const LibraryRow& row, std::ostream* os)
 std::vector<LibraryRow> library(const QString& user, const QString& installed)
 {
     std::vector<LibraryRow> rows;
-    for (const Quest& quest : listLibrary(user, installed))
+    for (const QuestEntry& quest : listLibrary(user, installed))
         rows.push_back({quest.name(), quest.place, quest.origin});
     return rows;
 }
@@ -227,9 +227,9 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
     makeReadOnly(installed + "/demo", true);
     makeQuest(user + "/demo", {"Моя дорога"}); // an earlier version's copy, changed since
     const QString copy =
-        copyToUserRoot(readQuest(installed + "/второй", QuestPlace::Installed), user);
+        copyToUserRoot(readQuestEntry(installed + "/второй", QuestPlace::Installed), user);
     ASSERT_EQ(QFileInfo(copy).fileName(), "второй");
-    const QString renamed = renameQuest(readQuest(copy, QuestPlace::User), "Переименованный");
+    const QString renamed = renameQuest(readQuestEntry(copy, QuestPlace::User), "Переименованный");
     makeQuest(user + "/свой", {"Свой"});
     makeQuest(user + "/чужая копия", {"Чужой"});
     writeFile(user + "/чужая копия/" + kOriginFile, (path("elsewhere/третий") + "\n").toUtf8());
@@ -244,7 +244,7 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
     EXPECT_EQ(library(user, installed), expected);
     EXPECT_TRUE(QFileInfo(user + "/demo/" + kOriginFile).isFile())
         << "the earlier copy got its marker, so that it stays a copy when renamed";
-    EXPECT_EQ(readQuest(user + "/demo", QuestPlace::User).title, "Моя дорога") << "unchanged";
+    EXPECT_EQ(readQuestEntry(user + "/demo", QuestPlace::User).title, "Моя дорога") << "unchanged";
     EXPECT_EQ(findUserCopy(installed + "/второй", user, installed), renamed);
     EXPECT_EQ(findUserCopy(installed + "/третий", user, installed), "");
     EXPECT_EQ(findUserCopy(path("elsewhere/третий"), user, installed), user + "/чужая копия")
@@ -254,7 +254,7 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
     // and a renamed one that an earlier version made.
     makeQuest(createQuestFolder(path("own"), "demo"), {"Новый"});
     makeQuest(path("own/старый"), {"Старый"});
-    renameQuest(readQuest(path("own/старый"), QuestPlace::User), "второй");
+    renameQuest(readQuestEntry(path("own/старый"), QuestPlace::User), "второй");
     EXPECT_EQ(library(path("own"), installed),
               std::vector<LibraryRow>({{"demo", QuestPlace::User, ""},
                                        {"второй", QuestPlace::User, ""},
@@ -275,7 +275,7 @@ TEST_F(QuestLibraryTest, AQuestIsRenamedWithTheNewQuestChecksAndDeletedToTheTras
     const QString user = path("user");
     makeQuest(user + "/Старое", {"Комната"});
     makeQuest(user + "/Другой", {"Другая"});
-    const Quest quest = readQuest(user + "/Старое", QuestPlace::User);
+    const QuestEntry quest = readQuestEntry(user + "/Старое", QuestPlace::User);
     const FileState before = FileState::of(quest.filePath());
 
     for (const char* name : {"Другой", "../вне", "", ".скрытый"}) {
@@ -298,14 +298,15 @@ TEST_F(QuestLibraryTest, AQuestIsRenamedWithTheNewQuestChecksAndDeletedToTheTras
     const bool homeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share"))); // not made yet
-    trashQuest(readQuest(renamed, QuestPlace::User));
+    trashQuest(readQuestEntry(renamed, QuestPlace::User));
     EXPECT_FALSE(QFileInfo::exists(renamed));
     EXPECT_EQ(FileState::of(path("home/.local/share/Trash/files/Новое имя/data.mdb")).bytes,
               before.bytes);
     EXPECT_TRUE(QFileInfo(path("home/.local/share/Trash/info/Новое имя.trashinfo")).isFile());
-    EXPECT_THROW(trashQuest(readQuest(renamed, QuestPlace::User)), LauncherError) << "gone already";
+    EXPECT_THROW(trashQuest(readQuestEntry(renamed, QuestPlace::User)), LauncherError)
+        << "gone already";
     homeWasSet ? qputenv("XDG_DATA_HOME", savedHome) : qunsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(readQuest(user + "/Другой", QuestPlace::User).title, "Другая");
+    EXPECT_EQ(readQuestEntry(user + "/Другой", QuestPlace::User).title, "Другая");
 }
 
 TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
@@ -353,7 +354,7 @@ TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
     EXPECT_THROW(createQuestFolder(root, "../выше"), LauncherError);
     EXPECT_THROW(createQuestFolder(root, "Есть"), LauncherError);
     EXPECT_EQ(QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_EQ(readQuest(root + "/Есть", QuestPlace::User).title, "Комната");
+    EXPECT_EQ(readQuestEntry(root + "/Есть", QuestPlace::User).title, "Комната");
 
     const QString made = createQuestFolder(path("new root"), "Мой квест");
     EXPECT_EQ(made, path("new root/Мой квест"));

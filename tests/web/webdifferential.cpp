@@ -6,9 +6,9 @@
 #include "enginequests.h"
 #include "game.h"
 #include "questbuilder.h"
+#include "questreading.h"
 #include "randomsource.h"
 #include "recordingview.h"
-#include "rooms.h"
 #include "runtimeerror.h"
 #include "scriptgenerator.h"
 #include "tempquest.h"
@@ -475,7 +475,7 @@ public:
     // Plays `games` games on the quest file in `dir` and writes its line.
     void playQuest(const QString& name, const TempQuestDir& dir, int games, int longest)
     {
-        const authoring::Quest quest = authoring::readWholeQuest(dir.filePath());
+        const Quest quest = authoring::readWholeQuest(dir.filePath());
         QByteArray line = "{\"name\":" + jsonText(name) +
                           ",\"separator\":" + jsonText(m_separator) +
                           ",\"quest\":" + authoring::webQuestJson(quest, 1) + ",\"games\":[";

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "largearray.h"
+#include "nullabletext.h"
+#include "textstore.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace virn {
+
+/// One room as the player's store hands it over: every field a text or null.
+struct Room
+{
+    int number = 0; ///< its position in room order, from 1
+    NullableText id;
+    NullableText capt;
+    NullableText hist;                    ///< may be left empty when read: only a null matters
+    std::array<NullableText, 4> captions; ///< q1 to q4
+    std::array<NullableText, 4> scripts;  ///< d1 to d4
+    NullableText thing;
+    NullableText dthing;
+
+    /// Choice n (1 to 4) is offered: its caption is not null and not exactly "non".
+    bool offers(int n) const;
+    /// The `ID` as the store gives it, "пусто" for a null.
+    QString idText() const;
+    /// The title, empty for a null.
+    QString title() const;
+};
+
+/// Every room of a quest file, in room order.
+struct Quest
+{
+    QString fileName; ///< the file's name as the command line gave it
+    std::vector<Room, LargeArrayAllocator<Room>> rooms;
+    /// The characters of the rooms' texts when they were read from a file in our own format:
+    /// a text taken out of a room must not outlive the quest (or a copy of this pointer).
+    std::shared_ptr<const TextStore> texts;
+
+    int roomCount() const { return static_cast<int>(rooms.size()); }
+    /// Room n, from 1.
+    const Room& room(int n) const { return rooms.at(static_cast<size_t>(n - 1)); }
+};
+
+} // namespace virn
