@@ -1,8 +1,8 @@
 #pragma once
 
 #include "finding.h"
-#include "roomgraph.h"
 #include "quest.h"
+#include "roomgraph.h"
 
 #include <QByteArray>
 #include <QString>

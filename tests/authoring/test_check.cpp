@@ -1,8 +1,8 @@
 #include "check.h"
 #include "jetfile.h"
 #include "questbuilder.h"
-#include "questtable.h"
 #include "questreading.h"
+#include "questtable.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 
