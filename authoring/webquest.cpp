@@ -77,12 +77,8 @@ QByteArray webQuestJson(const Quest& quest, int startRoom)
     for (const Room& room : quest.rooms) {
         out += first ? "[" : ",[";
         first = false;
-        const NullableText* fields[] = {&room.id,          &room.capt,        &room.hist,
-                                        &room.captions[0], &room.captions[1], &room.captions[2],
-                                        &room.captions[3], &room.scripts[0],  &room.scripts[1],
-                                        &room.scripts[2],  &room.scripts[3],  &room.thing,
-                                        &room.dthing};
-        for (size_t f = 0; f < std::size(fields); ++f) {
+        const auto fields = room.fields();
+        for (size_t f = 0; f < fields.size(); ++f) {
             if (f > 0)
                 out += ',';
             appendJsonText(out, *fields[f]);

@@ -20,4 +20,11 @@ QString Room::title() const
     return capt.value_or(QString());
 }
 
+std::array<const NullableText*, 13> Room::fields() const
+{
+    return {&id,          &capt,        &hist,       &captions[0], &captions[1],
+            &captions[2], &captions[3], &scripts[0], &scripts[1],  &scripts[2],
+            &scripts[3],  &thing,       &dthing};
+}
+
 } // namespace virn

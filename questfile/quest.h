@@ -30,6 +30,8 @@ struct Room
     QString idText() const;
     /// The title, empty for a null.
     QString title() const;
+    /// Every field, `ID` first, in the table's order (questtable::fieldNames()).
+    std::array<const NullableText*, 13> fields() const;
 };
 
 /// Every room of a quest file, in room order.

@@ -25,13 +25,13 @@ namespace {
 using K = FindingKind;
 
 // A finding by its code and place: room, field and statement.
-struct Place
+struct FindingPlace
 {
-    Place(QString code, int room, QString field, int statement)
+    FindingPlace(QString code, int room, QString field, int statement)
         : code(std::move(code)), room(room), field(std::move(field)), statement(statement)
     {}
-    Place(FindingKind kind, int room, const char* field, int statement)
-        : Place(findingCode(kind), room, QString::fromUtf8(field), statement)
+    FindingPlace(FindingKind kind, int room, const char* field, int statement)
+        : FindingPlace(findingCode(kind), room, QString::fromUtf8(field), statement)
     {}
 
     QString code;
@@ -39,15 +39,15 @@ struct Place
     QString field;
     int statement = 0;
 
-    bool operator==(const Place&) const = default;
-    bool operator<(const Place& other) const
+    bool operator==(const FindingPlace&) const = default;
+    bool operator<(const FindingPlace& other) const
     {
         return std::tie(room, field, statement, code) <
                std::tie(other.room, other.field, other.statement, other.code);
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Place& place)
+std::ostream& operator<<(std::ostream& out, const FindingPlace& place)
 {
     return out << place.code.toStdString() << " room " << place.room << ' '
                << place.field.toStdString() << " statement " << place.statement;
@@ -68,7 +68,7 @@ struct CheckCase
 {
     const char* name;
     std::vector<RoomRow> rooms;
-    std::vector<Place> expected; ///< every finding but the notes on the endings
+    std::vector<FindingPlace> expected; ///< every finding but the notes on the endings
 };
 
 std::vector<RoomRow> with(std::vector<RoomRow> rooms, int room,
@@ -201,9 +201,9 @@ class CheckCases : public ::testing::TestWithParam<CheckCase>
 {
 };
 
-std::vector<Place> placesOf(const std::vector<Finding>& findings)
+std::vector<FindingPlace> placesOf(const std::vector<Finding>& findings)
 {
-    std::vector<Place> places;
+    std::vector<FindingPlace> places;
     for (const Finding& finding : findings) {
         if (finding.code != findingCode(K::Ending))
             places.push_back({finding.code, finding.room, finding.field, finding.statement});
@@ -223,8 +223,8 @@ TEST_P(CheckCases, FindsWhatThePlayerWillDo)
 {
     TempQuestDir dir;
     const Quest quest = questOf(dir, GetParam().rooms);
-    std::vector<Place> expected = GetParam().expected;
-    std::vector<Place> actual = placesOf(checkQuest(quest));
+    std::vector<FindingPlace> expected = GetParam().expected;
+    std::vector<FindingPlace> actual = placesOf(checkQuest(quest));
     std::sort(expected.begin(), expected.end());
     std::sort(actual.begin(), actual.end());
     EXPECT_EQ(actual, expected);
@@ -323,8 +323,8 @@ TEST(CheckQuestAsAWhole, EveryCheckFiresInOneQuest)
 TEST(CheckQuestAsAWhole, DemoQuestHasNoErrorAndItsThreeEndings)
 {
     const Quest quest = readQuest(QStringLiteral(VIRN_DEMO_QUEST));
-    std::vector<Place> places = placesOf(checkQuest(quest));
-    EXPECT_EQ(places, std::vector<Place>{});
+    std::vector<FindingPlace> places = placesOf(checkQuest(quest));
+    EXPECT_EQ(places, std::vector<FindingPlace>{});
     std::vector<int> endings;
     for (const Finding& finding : checkQuest(quest)) {
         if (finding.code == findingCode(K::Ending))

@@ -22,11 +22,9 @@ namespace {
 // The fields of a room in the order of questtable::fieldNames(), hist as null or empty only.
 std::vector<NullableText> fieldsOf(const Room& room)
 {
-    std::vector<NullableText> fields{room.id, room.capt, room.hist};
-    fields.insert(fields.end(), room.captions.begin(), room.captions.end());
-    fields.insert(fields.end(), room.scripts.begin(), room.scripts.end());
-    fields.push_back(room.thing);
-    fields.push_back(room.dthing);
+    std::vector<NullableText> fields;
+    for (const NullableText* field : room.fields())
+        fields.push_back(*field);
     return fields;
 }
 
