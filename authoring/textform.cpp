@@ -1,6 +1,6 @@
 #include "textform.h"
 
-#include "questfile.h"
+#include "questreading.h"
 #include "questtable.h"
 #include "temporaryquestfile.h"
 #include "unclosedquote.h"
@@ -8,10 +8,14 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace virn::textform {
 
@@ -28,20 +32,35 @@ const QStringList& roomFields()
     return fields;
 }
 
-// --- Reading a quest file -------------------------------------------------------------------
+// --- A room's fields ------------------------------------------------------------------------
 
-// Every room with its fields, in room order. A room's `id` is the key of its row: the `rowid`
-// in our own format, the row's number in the older one.
-TextRooms readRooms(const QString& path)
+// Field f (0..kFieldCount - 1) of `room` after its `ID`.
+const NullableText& fieldOf(const Room& room, size_t f)
 {
-    TextRooms quest;
-    for (KeyedRow& row :
-         QuestFile::openPath(path).rows(questtable::kTableName)->allRows(roomFields())) {
-        TextRoom& room = quest.emplace_back();
-        room.id = row.key;
-        std::move(row.values.begin(), row.values.end(), room.fields.begin());
+    return *room.fields().at(f + 1);
+}
+
+// Field f (0..kFieldCount - 1) of `room` after its `ID`, to fill in: the room is not const.
+NullableText& fieldOf(Room& room, size_t f)
+{
+    return const_cast<NullableText&>(fieldOf(std::as_const(room), f));
+}
+
+// The same key and the same fields: what the text form keeps of a room.
+bool sameRoom(const Room& a, const Room& b)
+{
+    if (roomKey(a) != roomKey(b))
+        return false;
+    for (size_t f = 0; f < kFieldCount; ++f) {
+        if (fieldOf(a, f) != fieldOf(b, f))
+            return false;
     }
-    return quest;
+    return true;
+}
+
+bool sameRooms(const Quest& a, const Quest& b)
+{
+    return std::equal(a.rooms.begin(), a.rooms.end(), b.rooms.begin(), b.rooms.end(), sameRoom);
 }
 
 // --- Writing the text -----------------------------------------------------------------------
@@ -136,7 +155,7 @@ void emitValue(YAML::Emitter& out, const NullableText& value, Style style)
 
 using Styles = std::vector<std::array<Style, kFieldCount>>;
 
-QByteArray emitQuest(const TextRooms& quest, const Styles& styles)
+QByteArray emitQuest(const Quest& quest, const Styles& styles)
 {
     YAML::Emitter out;
     out.SetIndent(2);
@@ -145,14 +164,14 @@ QByteArray emitQuest(const TextRooms& quest, const Styles& styles)
         << YAML::Comment("~ — пустое поле (null); файл квеста из текста: virnquest import")
         << YAML::Newline;
     out << YAML::BeginSeq;
-    for (size_t r = 0; r < quest.size(); ++r) {
-        const TextRoom& room = quest[r];
+    for (size_t r = 0; r < quest.rooms.size(); ++r) {
+        const Room& room = quest.rooms[r];
         out << YAML::BeginMap << YAML::Key << "ID" << YAML::Value
-            << static_cast<long long>(room.id);
+            << static_cast<long long>(roomKey(room));
         for (int i = 0; i < kFieldCount; ++i) {
             const auto f = static_cast<size_t>(i);
             out << YAML::Key << roomFields().at(i).toStdString() << YAML::Value;
-            emitValue(out, room.fields[f], styles[r][f]);
+            emitValue(out, fieldOf(room, f), styles[r][f]);
         }
         out << YAML::EndMap;
     }
@@ -211,7 +230,7 @@ int lineOf(const YAML::Mark& mark)
 class QuestReader : public YAML::EventHandler
 {
 public:
-    TextRooms quest;
+    Quest quest;
     int documents = 0;
 
     void OnDocumentStart(const YAML::Mark& mark) override
@@ -274,7 +293,8 @@ public:
         if (m_state != State::List)
             failNested(mark);
         m_state = State::Key;
-        m_room = TextRoom{};
+        m_room = Room{};
+        m_key = 0;
         m_roomLine = lineOf(mark);
         m_seen.clear();
         m_hasId = false;
@@ -282,15 +302,17 @@ public:
     void OnMapEnd() override
     {
         if (!m_hasId)
-            m_room.id = m_lastId + 1;
-        if (!quest.empty() && m_room.id <= m_lastId)
+            m_key = m_lastId + 1;
+        if (!quest.rooms.empty() && m_key <= m_lastId)
             throw TextError(m_roomLine,
                             QStringLiteral("ID %1 не больше ID предыдущей комнаты (%2): номера "
                                            "комнат идут по возрастанию ID")
-                                .arg(m_room.id)
+                                .arg(m_key)
                                 .arg(m_lastId));
-        m_lastId = m_room.id;
-        quest.push_back(std::move(m_room));
+        m_lastId = m_key;
+        m_room.number = quest.roomCount() + 1;
+        m_room.id = QString::number(m_key);
+        quest.rooms.push_back(std::move(m_room));
         m_state = State::List;
     }
 
@@ -315,7 +337,7 @@ private:
         if (m_state == State::Value)
             fail(mark, QStringLiteral("значение поля «%1» должно быть текстом, а не списком или "
                                       "набором полей")
-                           .arg(m_key));
+                           .arg(m_field));
         fail(mark, QStringLiteral("комната должна состоять из строк «поле: значение»"));
     }
 
@@ -327,7 +349,7 @@ private:
                            .arg(key, roomFields().join(QStringLiteral(", "))));
         if (!m_seen.insert(key).second)
             fail(mark, QStringLiteral("поле «%1» в комнате повторяется").arg(key));
-        m_key = key;
+        m_field = key;
         m_state = State::Value;
     }
 
@@ -349,24 +371,25 @@ private:
     void setValue(const YAML::Mark& mark, const NullableText& value)
     {
         m_state = State::Key;
-        if (m_key == QLatin1String("ID")) {
+        if (m_field == QLatin1String("ID")) {
             bool ok = false;
             const qint64 id = value ? value->toLongLong(&ok) : 0;
             if (!ok || id <= 0 || QString::number(id) != *value)
                 fail(mark, QStringLiteral("ID должен быть целым числом больше нуля"));
-            m_room.id = id;
+            m_key = id;
             m_hasId = true;
             return;
         }
-        m_room.fields[static_cast<size_t>(roomFields().indexOf(m_key))] = value;
+        fieldOf(m_room, static_cast<size_t>(roomFields().indexOf(m_field))) = value;
     }
 
     State m_state = State::Start;
-    TextRoom m_room;
+    Room m_room;
+    qint64 m_key = 0; ///< the room's key, its `ID`
     int m_roomLine = 0;
     bool m_hasId = false;
     qint64 m_lastId = 0;
-    QString m_key;
+    QString m_field;
     std::set<QString> m_seen;
 };
 
@@ -406,34 +429,47 @@ TextError::TextError(int line, QString message)
       m_what(QStringLiteral("%1: %2").arg(line).arg(m_message).toStdString())
 {}
 
-TextRooms readQuestFile(const QString& path)
+qint64 roomKey(const Room& room)
 {
-    return readRooms(path);
+    return room.id ? room.id->toLongLong() : 0;
 }
 
-QByteArray toText(const TextRooms& quest)
+Quest readQuestFile(const QString& path)
 {
-    Styles styles(quest.size());
-    for (size_t r = 0; r < quest.size(); ++r) {
+    Quest quest = readQuest(path, Stories::Whole);
+    // The store gives an Access file's own `ID`s; its conversion numbers the rooms anew.
+    if (questtable::detectFormat(QFileInfo(path).absoluteFilePath()) !=
+        questtable::FileFormat::Sqlite) {
+        for (Room& room : quest.rooms)
+            room.id = QString::number(room.number);
+    }
+    return quest;
+}
+
+QByteArray toText(const Quest& quest)
+{
+    Styles styles(quest.rooms.size());
+    for (size_t r = 0; r < quest.rooms.size(); ++r) {
         for (size_t f = 0; f < kFieldCount; ++f)
-            styles[r][f] = chooseStyle(quest[r].fields[f]);
+            styles[r][f] = chooseStyle(fieldOf(quest.rooms[r], f));
     }
     // The text is read back as import reads it; a field that would not come back exactly is
     // written with escapes instead.
     for (int attempt = 0; attempt < 3; ++attempt) {
         QByteArray text = emitQuest(quest, styles);
-        TextRooms back;
+        Quest back;
         try {
             back = fromText(text);
         } catch (const TextError&) {
-            back.clear();
+            back.rooms.clear();
         }
-        if (back == quest)
+        if (sameRooms(back, quest))
             return text;
-        for (size_t r = 0; r < quest.size(); ++r) {
+        for (size_t r = 0; r < quest.rooms.size(); ++r) {
             for (size_t f = 0; f < kFieldCount; ++f) {
-                const bool same = r < back.size() && back[r].fields[f] == quest[r].fields[f] &&
-                                  back[r].id == quest[r].id;
+                const bool same = r < back.rooms.size() &&
+                                  fieldOf(back.rooms[r], f) == fieldOf(quest.rooms[r], f) &&
+                                  roomKey(back.rooms[r]) == roomKey(quest.rooms[r]);
                 if (!same)
                     styles[r][f] = styles[r][f] == Style::Quoted ? Style::Escaped : Style::Quoted;
             }
@@ -443,7 +479,7 @@ QByteArray toText(const TextRooms& quest)
                                       "обратно без изменений"));
 }
 
-TextRooms fromText(const QByteArray& text)
+Quest fromText(const QByteArray& text)
 {
     if (const int line = firstBadUtf8Line(text))
         throw TextError(line, QStringLiteral("текст не в кодировке UTF-8"));
@@ -473,12 +509,16 @@ TextRooms fromText(const QByteArray& text)
     return std::move(reader.quest);
 }
 
-void writeQuestFile(const TextRooms& quest, const QString& path, bool overwrite)
+void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
 {
     TemporaryQuestFile file(path, overwrite ? TemporaryQuestFile::Placement::Replace
                                             : TemporaryQuestFile::Placement::NoReplace);
-    for (const TextRoom& room : quest)
-        file.addRoom(room.id, room.fields);
+    std::array<NullableText, kFieldCount> fields;
+    for (const Room& room : quest.rooms) {
+        for (size_t f = 0; f < kFieldCount; ++f)
+            fields[f] = fieldOf(room, f);
+        file.addRoom(roomKey(room), fields);
+    }
     file.commit();
 }
 

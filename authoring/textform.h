@@ -1,14 +1,12 @@
 #pragma once
 
-#include "nullabletext.h"
+#include "quest.h"
 #include "runtimeerror.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <stdexcept>
-#include <vector>
 
 // The text form of a quest: YAML, one room after another in room order, each field on its own
 // line under its table name, long texts as block text. Reading a text back gives exactly the
@@ -19,17 +17,8 @@ namespace virn::textform {
 /// dthing.
 constexpr int kFieldCount = 12;
 
-/// A room as the text form holds it: its key and its fields as the table's row has them.
-struct TextRoom
-{
-    qint64 id = 0;
-    std::array<NullableText, kFieldCount> fields;
-
-    bool operator==(const TextRoom&) const = default;
-};
-
-/// The rows of a quest's table in room order.
-using TextRooms = std::vector<TextRoom>;
+/// The key a room has in the text form and in the table: its `ID` as a number.
+qint64 roomKey(const Room& room);
 
 /// A damaged text: where (line from 1, 0 when unknown) and what, in Russian.
 class TextError : public std::exception
@@ -46,21 +35,21 @@ private:
     std::string m_what;
 };
 
-/// Reads every room of the quest file at `path`, of either format, in room order. A file in
-/// the older Access format gives its rooms the keys 1..N, as its conversion does. Raises the
-/// run-time errors the player raises for a file it cannot read.
-TextRooms readQuestFile(const QString& path);
+/// Reads every room of the quest file at `path`, of either format, in room order, stories
+/// whole (readQuest). A file in the older Access format gives its rooms the IDs 1..N, as its
+/// conversion does. Raises the run-time errors the player raises for a file it cannot read.
+Quest readQuestFile(const QString& path);
 
 /// The text form of `quest` (UTF-8). Raises TextError only if a text could not be written so
 /// that it reads back exactly, which the written text is checked for.
-QByteArray toText(const TextRooms& quest);
+QByteArray toText(const Quest& quest);
 
-/// The quest a text form holds; raises TextError for a damaged text.
-TextRooms fromText(const QByteArray& text);
+/// The quest a text form holds, each room's `ID` its key; raises TextError for a damaged text.
+Quest fromText(const QByteArray& text);
 
 /// Writes `quest` as a quest file of our format at `path`: into a new file beside it, renamed
 /// into place. An existing file is replaced only with `overwrite`; otherwise the write fails
 /// with a run-time error and the file stays as it was.
-void writeQuestFile(const TextRooms& quest, const QString& path, bool overwrite);
+void writeQuestFile(const Quest& quest, const QString& path, bool overwrite);
 
 } // namespace virn::textform

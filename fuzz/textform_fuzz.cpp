@@ -10,14 +10,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    virn::textform::TextRooms quest;
+    virn::Quest quest;
     try {
         quest = virn::textform::fromText(text);
     } catch (const virn::textform::TextError&) {
         return 0;
     }
     try {
-        if (virn::textform::fromText(virn::textform::toText(quest)) != quest)
+        if (virn::textform::fromText(virn::textform::toText(quest)).rooms != quest.rooms)
             std::abort();
     } catch (const virn::textform::TextError&) {
         std::abort();

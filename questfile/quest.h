@@ -32,6 +32,8 @@ struct Room
     QString title() const;
     /// Every field, `ID` first, in the table's order (questtable::fieldNames()).
     std::array<const NullableText*, 13> fields() const;
+
+    bool operator==(const Room&) const = default;
 };
 
 /// Every room of a quest file, in room order.

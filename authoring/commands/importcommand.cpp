@@ -81,7 +81,7 @@ int runImport(const QStringList& arguments)
         return kExitUsage;
     }
 
-    textform::TextRooms quest;
+    Quest quest;
     try {
         quest = textform::fromText(text);
     } catch (const textform::TextError& e) {
@@ -95,7 +95,7 @@ int runImport(const QStringList& arguments)
     } catch (const RuntimeError& e) {
         return reportError(output, e);
     }
-    printOut(QStringLiteral("%1: %2").arg(output, roomCountText(int(quest.size()))));
+    printOut(QStringLiteral("%1: %2").arg(output, roomCountText(quest.roomCount())));
     return kExitOk;
 }
 

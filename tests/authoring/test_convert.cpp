@@ -26,13 +26,13 @@ TEST(Convert, inPlaceKeepsTheOriginalBesideAsTheEditorDoes)
 {
     TempQuestDir dir;
     ASSERT_TRUE(QFile::copy(fixture("legacy-jet4.mdb"), dir.filePath()));
-    const virn::textform::TextRooms jet = virn::textform::readQuestFile(dir.filePath());
+    const virn::Quest jet = virn::textform::readQuestFile(dir.filePath());
 
     const QString kept = virn::authoring::convertQuest(dir.filePath(), {}, false);
     EXPECT_EQ(kept, dir.filePath() + QStringLiteral(".jet"));
     EXPECT_EQ(fileBytes(kept), fileBytes(fixture("legacy-jet4.mdb")));
     EXPECT_EQ(virn::questtable::detectFormat(dir.filePath()), virn::questtable::FileFormat::Sqlite);
-    EXPECT_EQ(virn::textform::readQuestFile(dir.filePath()), jet);
+    EXPECT_EQ(virn::textform::readQuestFile(dir.filePath()).rooms, jet.rooms);
 }
 
 TEST(Convert, toAnotherFileLeavesTheOriginalAndRefusesToOverwrite)
@@ -43,8 +43,8 @@ TEST(Convert, toAnotherFileLeavesTheOriginalAndRefusesToOverwrite)
                                            fixture("legacy-jet4-deleted.mdb"), QStringLiteral("-o"),
                                            out}),
               0);
-    EXPECT_EQ(virn::textform::readQuestFile(out),
-              virn::textform::readQuestFile(fixture("legacy-jet4-deleted.mdb")));
+    EXPECT_EQ(virn::textform::readQuestFile(out).rooms,
+              virn::textform::readQuestFile(fixture("legacy-jet4-deleted.mdb")).rooms);
     // Only the converted file is left: no copy, no kept original.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("new.mdb")});
@@ -58,7 +58,7 @@ TEST(Convert, toAnotherFileLeavesTheOriginalAndRefusesToOverwrite)
                                            fixture("legacy-jet4.mdb"), QStringLiteral("-o"), out,
                                            QStringLiteral("--force")}),
               0);
-    EXPECT_EQ(virn::textform::readQuestFile(out).size(), 5u);
+    EXPECT_EQ(virn::textform::readQuestFile(out).roomCount(), 5);
 }
 
 TEST(Convert, anOutputThatCannotBeWrittenIsNamedAsTheAuthorGaveIt)

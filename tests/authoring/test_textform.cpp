@@ -11,6 +11,8 @@
 #include <QProcess>
 
 using virn::NullableText;
+using virn::Quest;
+using virn::Room;
 using virn::testing::fileBytes;
 using virn::testing::fixtureDir;
 using virn::testing::TempQuestDir;
@@ -19,13 +21,26 @@ using namespace virn::textform;
 
 namespace {
 
-TextRoom roomWith(qint64 id, const NullableText& value)
+// A room with the key `id` whose every field after `ID` holds `value`.
+Room roomWith(qint64 id, const NullableText& value)
 {
-    TextRoom room;
-    room.id = id;
-    for (auto& field : room.fields)
-        field = value;
+    Room room;
+    room.id = QString::number(id);
+    room.capt = room.hist = room.thing = room.dthing = value;
+    room.captions.fill(value);
+    room.scripts.fill(value);
     return room;
+}
+
+// The quest of these rooms, numbered in their order.
+Quest questOf(std::initializer_list<Room> rooms)
+{
+    Quest quest;
+    for (const Room& room : rooms) {
+        quest.rooms.push_back(room);
+        quest.rooms.back().number = quest.roomCount();
+    }
+    return quest;
 }
 
 // Every field of one room holds the text, so that the text sits in every place of the form.
@@ -83,13 +98,14 @@ class NastyTextRoundTrip : public ::testing::TestWithParam<NastyText>
 
 TEST_P(NastyTextRoundTrip, comesBackExactlyThroughTheTextAndAFile)
 {
-    const TextRooms quest{roomWith(1, GetParam().value), roomWith(7, QStringLiteral("соседняя"))};
+    const Quest quest =
+        questOf({roomWith(1, GetParam().value), roomWith(7, QStringLiteral("соседняя"))});
     const QByteArray text = toText(quest);
-    EXPECT_EQ(fromText(text), quest) << text.toStdString();
+    EXPECT_EQ(fromText(text).rooms, quest.rooms) << text.toStdString();
 
     TempQuestDir dir;
     writeQuestFile(fromText(text), dir.filePath(), false);
-    EXPECT_EQ(readQuestFile(dir.filePath()), quest);
+    EXPECT_EQ(readQuestFile(dir.filePath()).rooms, quest.rooms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NastyTextRoundTrip, ::testing::ValuesIn(kNastyTexts),
@@ -97,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, NastyTextRoundTrip, ::testing::ValuesIn(kNastyTe
 
 TEST(TextForm, writesStoriesWithLineBreaksAsBlocksAndEachFieldOnItsLine)
 {
-    TextRoom room = roomWith(12, QStringLiteral("non"));
-    room.fields[0] = QStringLiteral("Чердак");
-    room.fields[1] = QStringLiteral("Пыльно.\r\nВ углу сундук.");
-    room.fields[6] = QStringLiteral("% 7");
-    room.fields[11] = std::nullopt;
-    const QString text = QString::fromUtf8(toText({room}));
+    Room room = roomWith(12, QStringLiteral("non"));
+    room.capt = QStringLiteral("Чердак");
+    room.hist = QStringLiteral("Пыльно.\r\nВ углу сундук.");
+    room.scripts[0] = QStringLiteral("% 7");
+    room.dthing = std::nullopt;
+    const QString text = QString::fromUtf8(toText(questOf({room})));
     EXPECT_TRUE(text.contains(QStringLiteral("- ID: 12\n  capt: Чердак\n  hist: !crlf |\n"
                                              "    Пыльно.\n    В углу сундук.\n  q1: non\n")))
         << text.toStdString();
@@ -112,21 +128,21 @@ TEST(TextForm, writesStoriesWithLineBreaksAsBlocksAndEachFieldOnItsLine)
 
 TEST(TextForm, anEmptyQuestIsAnEmptyList)
 {
-    EXPECT_EQ(fromText(toText({})), TextRooms{});
+    EXPECT_TRUE(fromText(toText(Quest{})).rooms.empty());
 }
 
 TEST(TextForm, readsAHandWrittenTextWithoutIdsAndMissingFields)
 {
-    const TextRooms quest = fromText("- capt: Начало\n  hist: |\n    Две\n    строки\n"
-                                     "- ID: 10\n  capt: 'Дальше'\n- capt: \"Третья\"\n");
-    ASSERT_EQ(quest.size(), 3u);
-    EXPECT_EQ(quest[0].id, 1);
-    EXPECT_EQ(quest[0].fields[1],
+    const Quest quest = fromText("- capt: Начало\n  hist: |\n    Две\n    строки\n"
+                                 "- ID: 10\n  capt: 'Дальше'\n- capt: \"Третья\"\n");
+    ASSERT_EQ(quest.roomCount(), 3);
+    EXPECT_EQ(roomKey(quest.room(1)), 1);
+    EXPECT_EQ(quest.room(1).hist,
               QStringLiteral("Две\nстроки\n")); // plain YAML block keeps its break
-    EXPECT_EQ(quest[1].id, 10);
-    EXPECT_EQ(quest[2].id, 11);
-    EXPECT_EQ(quest[2].fields[0], QStringLiteral("Третья"));
-    EXPECT_EQ(quest[2].fields[2], std::nullopt);
+    EXPECT_EQ(roomKey(quest.room(2)), 10);
+    EXPECT_EQ(roomKey(quest.room(3)), 11);
+    EXPECT_EQ(quest.room(3).capt, QStringLiteral("Третья"));
+    EXPECT_EQ(quest.room(3).captions[0], std::nullopt);
 }
 
 struct DamagedText
@@ -159,13 +175,13 @@ const DamagedText kDamagedTexts[] = {
 
 TEST(TextForm, quotesInsidePlainTextsBlocksAndCommentsOpenNothing)
 {
-    const TextRooms quest = fromText("# кавычка \" в комментарии\n- capt: It's\n  hist: |\n"
-                                     "    Он сказал: \"\n  q1: 'it''s'\n  d1: msg \"a\"; % 2\n");
-    ASSERT_EQ(quest.size(), 1u);
-    EXPECT_EQ(quest[0].fields[0], QStringLiteral("It's"));
-    EXPECT_EQ(quest[0].fields[1], QStringLiteral("Он сказал: \"\n"));
-    EXPECT_EQ(quest[0].fields[2], QStringLiteral("it's"));
-    EXPECT_EQ(quest[0].fields[6], QStringLiteral("msg \"a\"; % 2"));
+    const Quest quest = fromText("# кавычка \" в комментарии\n- capt: It's\n  hist: |\n"
+                                 "    Он сказал: \"\n  q1: 'it''s'\n  d1: msg \"a\"; % 2\n");
+    ASSERT_EQ(quest.roomCount(), 1);
+    EXPECT_EQ(quest.room(1).capt, QStringLiteral("It's"));
+    EXPECT_EQ(quest.room(1).hist, QStringLiteral("Он сказал: \"\n"));
+    EXPECT_EQ(quest.room(1).captions[0], QStringLiteral("it's"));
+    EXPECT_EQ(quest.room(1).scripts[0], QStringLiteral("msg \"a\"; % 2"));
 }
 
 class DamagedTextReport : public ::testing::TestWithParam<DamagedText>
@@ -187,7 +203,7 @@ TEST_P(DamagedTextReport, namesTheLineInRussian)
 INSTANTIATE_TEST_SUITE_P(Texts, DamagedTextReport, ::testing::ValuesIn(kDamagedTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TextRooms exportImport(const QString& source, TempQuestDir& dir)
+Quest exportImport(const QString& source, TempQuestDir& dir)
 {
     const QString output = dir.filePath(QStringLiteral("back.mdb"));
     writeQuestFile(fromText(toText(readQuestFile(source))), output, false);
@@ -197,9 +213,9 @@ TextRooms exportImport(const QString& source, TempQuestDir& dir)
 TEST(TextForm, theDemoQuestComesBackIdentical)
 {
     TempQuestDir dir;
-    const TextRooms demo = readQuestFile(QStringLiteral(VIRN_DEMO_QUEST));
-    ASSERT_EQ(demo.size(), 15u);
-    EXPECT_EQ(exportImport(QStringLiteral(VIRN_DEMO_QUEST), dir), demo);
+    const Quest demo = readQuestFile(QStringLiteral(VIRN_DEMO_QUEST));
+    ASSERT_EQ(demo.roomCount(), 15);
+    EXPECT_EQ(exportImport(QStringLiteral(VIRN_DEMO_QUEST), dir).rooms, demo.rooms);
     // And the text kept in the project is the export of the quest built from it.
     EXPECT_EQ(toText(demo), fileBytes(QStringLiteral(VIRN_DEMO_TEXT)));
 }
@@ -212,13 +228,13 @@ TEST_P(JetRoundTrip, givesTheTableOfTheEditorsConversion)
 {
     TempQuestDir dir;
     const QString jet = fixtureDir() + QStringLiteral("/legacy/") + QString::fromUtf8(GetParam());
-    const TextRooms read = readQuestFile(jet);
-    ASSERT_FALSE(read.empty());
-    EXPECT_EQ(exportImport(jet, dir), read);
+    const Quest read = readQuestFile(jet);
+    ASSERT_FALSE(read.rooms.empty());
+    EXPECT_EQ(exportImport(jet, dir).rooms, read.rooms);
 
     ASSERT_TRUE(QFile::copy(jet, dir.filePath()));
     virn::jetfile::convertToQuestFile(dir.filePath());
-    EXPECT_EQ(readQuestFile(dir.filePath()), read);
+    EXPECT_EQ(readQuestFile(dir.filePath()).rooms, read.rooms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, JetRoundTrip,
@@ -228,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JetRoundTrip,
 
 TEST(TextForm, aJetFileKeepsItsRowOrderAndNullsApartFromEmptyTexts)
 {
-    const TextRooms quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
-    ASSERT_EQ(quest.size(), 5u);
-    EXPECT_EQ(quest[2].fields[0], std::nullopt);        // room 3: capt null
-    EXPECT_EQ(quest[2].fields[10], QStringLiteral("")); // thing empty
-    EXPECT_EQ(quest[4].fields[1], std::nullopt);        // room 5: hist null
-    EXPECT_TRUE(quest[1].fields[1]->contains(QStringLiteral("\r\n")));
+    const Quest quest = readQuestFile(fixtureDir() + QStringLiteral("/legacy/legacy-jet4.mdb"));
+    ASSERT_EQ(quest.roomCount(), 5);
+    EXPECT_EQ(quest.room(3).capt, std::nullopt);        // room 3: capt null
+    EXPECT_EQ(quest.room(3).thing, QStringLiteral("")); // thing empty
+    EXPECT_EQ(quest.room(5).hist, std::nullopt);        // room 5: hist null
+    EXPECT_TRUE(quest.room(2).hist->contains(QStringLiteral("\r\n")));
 }
 
 // The program itself, as an author runs it.
@@ -270,9 +286,9 @@ TEST(ImportCommand, neverOverwritesWithoutForceAndReplacesWithIt)
     const ProgramRun forced =
         virnquest({QStringLiteral("import"), text, QStringLiteral("--force")});
     EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
-    const TextRooms quest = readQuestFile(dir.filePath());
-    ASSERT_EQ(quest.size(), 1u);
-    EXPECT_EQ(quest[0].fields[0], QStringLiteral("Новая"));
+    const Quest quest = readQuestFile(dir.filePath());
+    ASSERT_EQ(quest.roomCount(), 1);
+    EXPECT_EQ(quest.room(1).capt, QStringLiteral("Новая"));
     // Nothing is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -298,7 +314,8 @@ TEST(ImportCommand, exportAndImportThroughTheProgram)
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
     const ProgramRun imported = virnquest({QStringLiteral("import"), QStringLiteral("demo.yaml")});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
-    EXPECT_EQ(readQuestFile(dir.filePath()), readQuestFile(QStringLiteral(VIRN_DEMO_QUEST)));
+    EXPECT_EQ(readQuestFile(dir.filePath()).rooms,
+              readQuestFile(QStringLiteral(VIRN_DEMO_QUEST)).rooms);
 }
 
 TEST(Program, usageErrorsAndUnreadableFilesEndWithStatusTwo)
