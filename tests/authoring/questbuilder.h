@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,15 @@
 #include <vector>
 
 namespace virn::testing {
+
+/// The fields of a room as read, `ID` first, in the table's order (questtable::fieldNames()).
+inline std::vector<NullableText> fieldsOf(const Room& room)
+{
+    std::vector<NullableText> fields;
+    for (const NullableText* field : room.fields())
+        fields.push_back(*field);
+    return fields;
+}
 
 /// One room of a test quest; every field a text or null, "non" and empty scripts by default.
 struct RoomRow

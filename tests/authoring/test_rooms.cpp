@@ -13,22 +13,10 @@
 
 using namespace virn;
 using namespace virn::authoring;
+using virn::testing::fieldsOf;
 using virn::testing::insertRooms;
 using virn::testing::RoomRow;
 using virn::testing::TempQuestDir;
-
-namespace {
-
-// The fields of a room in the order of questtable::fieldNames(), hist as null or empty only.
-std::vector<NullableText> fieldsOf(const Room& room)
-{
-    std::vector<NullableText> fields;
-    for (const NullableText* field : room.fields())
-        fields.push_back(*field);
-    return fields;
-}
-
-} // namespace
 
 TEST(ReadQuest, GivesEveryFieldAsTheRowSourceReadsIt)
 {

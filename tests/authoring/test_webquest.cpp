@@ -11,19 +11,12 @@
 
 using namespace virn;
 using namespace virn::authoring;
+using virn::testing::fieldsOf;
 using virn::testing::insertRooms;
 using virn::testing::RoomRow;
 using virn::testing::TempQuestDir;
 
 namespace {
-
-std::vector<NullableText> fieldsOf(const Room& room)
-{
-    std::vector<NullableText> fields;
-    for (const NullableText* field : room.fields())
-        fields.push_back(*field);
-    return fields;
-}
 
 Room roomOf(std::vector<NullableText> fields)
 {
