@@ -1,5 +1,5 @@
 // virnquest convert: an Access quest to our format, by the editor's own conversion.
-#include "commands/convertcommand.h"
+#include "convertcommand.h"
 
 #include "commandline.h"
 #include "commands.h"

@@ -1,6 +1,6 @@
 #include "commandline.h"
 #include "commands.h"
-#include "commands/commandtable.h"
+#include "commandtable.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 #include "commands.h"
-#include "commands/convertcommand.h"
+#include "convertcommand.h"
 #include "questtable.h"
 #include "tempquest.h"
 #include "testhelpers.h"

@@ -27,7 +27,7 @@ def read_table(path):
             continue
         name = cells[0].strip("`")
         links = set(re.findall(r"`([^`]+)`", cells[3]))
-        rows[name] = (cells[1].strip("`").rstrip("/"), int(cells[2]), links)
+        rows[name] = (cells[1].strip("`").rstrip("/"), float(cells[2]), links)
     return rows
 
 
@@ -72,7 +72,7 @@ def main():
         used = includes(source_dir, folder, sources)
         for link in sorted(links & table.keys()):
             if table[link][1] >= layer:
-                faults.append(f"{name} (layer {layer}) links {link} (layer {table[link][1]}): not downwards")
+                faults.append(f"{name} (layer {layer:g}) links {link} (layer {table[link][1]:g}): not downwards")
             if link in targets:
                 link_folder, _, link_sources = targets[link]
                 headers = {os.path.basename(s) for s in link_sources if s.endswith(".h")}
