@@ -1,8 +1,8 @@
 #include "tablereader.h"
 
 #include "accessvalues.h"
+#include "columnchoice.h"
 #include "jetdamage.h"
-#include "jetextract.h"
 
 #include <cstring>
 #include <utility>

@@ -12,8 +12,8 @@
 
 namespace virn {
 
-/// A query "select <fields> from <table>", as the record sources of both programs name the
-/// rows they read.
+/// A query "select <fields> from <table>", as the player's store and the editor's data control name
+/// the rows they read.
 struct SelectQuery
 {
     /// The fields as the query spells them; empty for "*", every field.

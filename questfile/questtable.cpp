@@ -3,7 +3,6 @@
 #include "jetsignature.h"
 #include "newname.h"
 #include "runtimeerror.h"
-#include "temporaryquestfile.h"
 
 #include <QFile>
 
@@ -42,23 +41,6 @@ QString createTableSql()
     return QStringLiteral("CREATE TABLE virn (ID INTEGER PRIMARY KEY AUTOINCREMENT, capt TEXT, "
                           "hist TEXT, q1 TEXT, q2 TEXT, q3 TEXT, q4 TEXT, d1 TEXT, d2 TEXT, "
                           "d3 TEXT, d4 TEXT, thing TEXT, dthing TEXT)");
-}
-
-void createQuestFile(const QString& path)
-{
-    // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
-    // that something holds.
-    if (newname::isTaken(path)) {
-        struct stat status
-        {
-        };
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            throw err::danglingLink(newname::displayName(path));
-        throw err::writeFailed(newname::displayName(path), newname::ioReason(EEXIST));
-    }
-    // Given the target's name by a rename that fails rather than replace anything that took
-    // that name meanwhile.
-    TemporaryQuestFile(path, TemporaryQuestFile::Placement::NoReplace).commit();
 }
 
 FileFormat detectFormat(const QString& path)

@@ -8,7 +8,8 @@ namespace virn::questtable {
 /// The one table of a quest; every record is one room.
 inline const QString kTableName = QStringLiteral("virn");
 
-/// The file both programs open in their working directory.
+/// The file that the player and the editor open in their working directory, and that the
+/// launcher and virnquest look for in a quest's folder.
 inline const QString kFileName = QStringLiteral("data.mdb");
 
 /// The marker that hides a choice; compared exactly.
@@ -22,11 +23,6 @@ bool isField(const QString& name);
 
 /// The statement that makes the table in our own file format.
 QString createTableSql();
-
-/// Makes a new quest file at `path` holding the empty table; it appears whole or not at all.
-/// Fails with a run-time error when anything has that name already (a link to a missing file
-/// raises 3024): nothing of that name is ever removed, overwritten or replaced.
-void createQuestFile(const QString& path);
 
 enum class FileFormat
 {

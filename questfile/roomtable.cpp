@@ -4,6 +4,7 @@
 #include "newname.h"
 #include "questfile.h"
 #include "questtable.h"
+#include "temporaryquestfile.h"
 #include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
@@ -20,9 +21,6 @@
 namespace virn {
 
 namespace {
-
-// A write that meets another program's lock waits this long before it fails.
-constexpr int kBusyTimeoutMs = 5000;
 
 const QString kKeyColumn = QStringLiteral("ID");
 
@@ -88,7 +86,7 @@ struct RoomTable::Impl
         try {
             db = std::make_unique<SQLite::Database>(
                 QFile::encodeName(path).toStdString(),
-                readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+                readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, sqlitefile::kBusyTimeoutMs);
             const auto name = sqlitefile::tableName(*db, questtable::kTableName);
             if (!name)
                 throw err::tableNotFound(questtable::kTableName);
@@ -218,7 +216,7 @@ RoomTable::RoomTable(const QString& connectionString, const QString& recordSourc
     m_impl->keyColumn = static_cast<int>(m_impl->parts.fields.indexOf(kKeyColumn));
     // Only a name that nothing holds becomes a new quest (a link to a missing file is held).
     if (!m_impl->path.isEmpty() && !m_impl->readOnly && !newname::isTaken(m_impl->path))
-        questtable::createQuestFile(m_impl->path);
+        createQuestFile(m_impl->path);
     const QuestFile file = QuestFile::open(connectionString);
     m_impl->format = file.format();
     // Until a file in the older format is converted, a row's key is its number; the

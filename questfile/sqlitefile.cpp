@@ -13,9 +13,6 @@ namespace virn::sqlitefile {
 
 namespace {
 
-// How long the recovery waits for another program that holds the file.
-constexpr int kBusyTimeoutMs = 5000;
-
 // The extended code of a failure, or its primary code where the library gave no extended one.
 int extendedCode(const SQLite::Exception& e)
 {

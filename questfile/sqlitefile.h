@@ -12,10 +12,13 @@ class Database;
 class Exception;
 } // namespace SQLite
 
-// What both programs share about a quest file in our own format, an SQLite database: how a
+// What the programs share about a quest file in our own format, an SQLite database: how a
 // failure of the database library reaches the user, how names are put into statements, and
 // how a file left in the middle of a write is brought back to its last committed state.
 namespace virn::sqlitefile {
+
+/// How long a connection waits for another program that holds the file before it fails.
+constexpr int kBusyTimeoutMs = 5000;
 
 /// What the program was doing with the file when the database library failed.
 enum class Access

@@ -3,6 +3,7 @@
 #include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
+#include "sqlitefile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -21,8 +22,6 @@
 namespace virn {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 NullableText columnText(const SQLite::Column& value)
 {
@@ -47,7 +46,7 @@ struct SqliteRowSource::Impl
           // A source is used by one thread at a time: the library's own locks at every call
           // are not needed.
           db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX,
-             kBusyTimeoutMs)
+             sqlitefile::kBusyTimeoutMs)
     {
         // Reading the keys of a large quest walks the whole table: mapping the file saves the
         // copies into the page cache.

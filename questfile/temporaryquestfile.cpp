@@ -169,4 +169,21 @@ void TemporaryQuestFile::commit()
              O_RDONLY | O_DIRECTORY);
 }
 
+void createQuestFile(const QString& path)
+{
+    // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
+    // that something holds.
+    if (newname::isTaken(path)) {
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            throw err::danglingLink(newname::displayName(path));
+        throw err::writeFailed(newname::displayName(path), newname::ioReason(EEXIST));
+    }
+    // Given the target's name by a rename that fails rather than replace anything that took
+    // that name meanwhile.
+    TemporaryQuestFile(path, TemporaryQuestFile::Placement::NoReplace).commit();
+}
+
 } // namespace virn

@@ -51,4 +51,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+/// Makes a new quest file at `path` holding the empty table; it appears whole or not at all.
+/// Fails with a run-time error when anything has that name already (a link to a missing file
+/// raises 3024): nothing of that name is ever removed, overwritten or replaced.
+void createQuestFile(const QString& path);
+
 } // namespace virn

@@ -24,54 +24,43 @@ echo "== formatting =="
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "== build and test =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
-    -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=ON
-cmake --build build -j"$jobs"
+cmake --preset plain
+cmake --build --preset plain -j"$jobs"
 
 if [ "${VIRN_TIDY:-1}" != 0 ]; then
     echo "== clang-tidy =="
-    # The sources of the plain build, without the files that moc and uic generate.
-    run-clang-tidy-14 -quiet -j"$jobs" -p build \
-        -header-filter="^$root/(runtimeerror|jetread|questfile|engine|windowkit|icons|player|editor|authoring|launcher|tests|bench|fuzz|examples)/" \
-        "^$root/(runtimeerror|jetread|questfile|engine|windowkit|icons|player|editor|authoring|launcher|tests|bench|fuzz|examples)/.*\.cpp$" > build/clang-tidy.log 2>&1 ||
+    # The sources of the plain build in the folders that the build names, without the files
+    # that moc and uic generate.
+    folders="($(paste -sd'|' build/source-folders.txt))"
+    run-clang-tidy-14 -quiet -j"$jobs" -p build -header-filter="^$root/$folders/" \
+        "^$root/$folders/.*\.cpp$" > build/clang-tidy.log 2>&1 ||
         { grep -E 'warning:|error:' -A3 build/clang-tidy.log || tail -n 40 build/clang-tidy.log; exit 1; }
 fi
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-passed=0
-failed=0
-# Adds up what one ctest run reports in its last line, "N% tests passed, F tests failed out of T".
-count() {
-    local line total bad
-    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-    if [ -z "$line" ]; then
-        failed=$((failed + 1)) # ctest itself failed before it ran anything
-        return
-    fi
-    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$line")
-    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<< "$line")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+status=0
+# Runs one test preset; ctest writes its results as JUnit XML, which the summary counts.
+run_tests() {
+    ctest --preset "$1" -j"$jobs" --output-junit "$results/$1.xml" || status=1
 }
 
-status=0
-ctest --test-dir build --output-on-failure -j"$jobs" | tee "$log" || status=1
-count
+run_tests plain
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVIRN_WERROR=ON \
-    -DVIRN_SANITIZE=ON -DVIRN_BUILD_TESTS=ON -DVIRN_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$log" || status=1
-count
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$jobs"
+run_tests sanitize
+
+echo "== build and test with ThreadSanitizer (quest file, engine, authors' tool) =="
+cmake --preset thread
+cmake --build --preset thread -j"$jobs"
+run_tests thread
 
 echo "== fuzz (short run) =="
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRN_WERROR=ON \
-    -DVIRN_BUILD_FUZZ=ON -DVIRN_BUILD_TESTS=OFF -DVIRN_BUILD_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz_all
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$jobs"
 "$root/fuzz/run.sh" "$root/build-fuzz" "${VIRN_FUZZ_SECONDS:-60}" || status=1
 
-echo "tests: $passed passed, $failed failed"
+python3 "$root/scripts/junit_summary.py" "$results"/plain.xml "$results"/sanitize.xml "$results"/thread.xml
 exit $status

@@ -1,5 +1,6 @@
 // Builds a quest file from SQL text: makequest <file.sql> <data.mdb>. The output is made anew.
 #include "questtable.h"
+#include "temporaryquestfile.h"
 #include "runtimeerror.h"
 
 #include <SQLiteCpp/Database.h>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     const QString out = QFile::decodeName(argv[2]);
     QFile::remove(out);
     try {
-        virn::questtable::createQuestFile(out);
+        virn::createQuestFile(out);
         SQLite::Database db(argv[2], SQLite::OPEN_READWRITE);
         db.exec(sql.readAll().toStdString());
     } catch (const virn::RuntimeError& e) {

@@ -2,6 +2,7 @@
 // Helpers of the launcher's tests: quest folders made of real files in a temporary folder.
 
 #include "questtable.h"
+#include "temporaryquestfile.h"
 #include "testhelpers.h"
 
 #include <SQLiteCpp/Database.h>
@@ -23,7 +24,7 @@ inline void makeQuestFile(const QString& file, const QStringList& titles)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw std::runtime_error("cannot make the quest's folder");
-    questtable::createQuestFile(file);
+    createQuestFile(file);
     SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
     for (const QString& title : titles) {
         SQLite::Statement insert(db, "INSERT INTO virn (capt, hist, q1, q2, q3, q4) "

@@ -5,7 +5,10 @@ Usage: check_layers.py LAYERS.TSV CONTRIBUTING.md SOURCE_DIR
 
 Each library and program of the layers' folders must have a row in the table, and link exactly
 what its row says. A link to one of our libraries must run downwards (to a lower layer) and be
-used: some source of the linking target includes a header of that library.
+used: some source of the linking target includes a header of that library. Every header of one
+of our libraries that a target includes must be its own or one of a library it links directly,
+and the files of one library must not include each other in a circle (file pairs a.h/a.cpp
+count as one concept).
 """
 import os
 import re
@@ -40,17 +43,60 @@ def read_targets(path):
     return targets
 
 
-def includes(source_dir, folder, sources):
-    found = set()
+def includes_of(source_dir, folder, sources):
+    """Each source's own name -> the basenames of the headers it includes in quotes."""
+    found = {}
     for source in sources:
         path = source if os.path.isabs(source) else os.path.join(source_dir, folder, source)
         if not os.path.isfile(path):
             continue
+        names = found.setdefault(os.path.basename(path), set())
         for line in open(path, encoding="utf-8", errors="replace"):
             m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
             if m:
-                found.add(os.path.basename(m.group(1)))
+                names.add(os.path.basename(m.group(1)))
     return found
+
+
+def includes(source_dir, folder, sources):
+    return set().union(*includes_of(source_dir, folder, sources).values())
+
+
+def stem(name):
+    return os.path.splitext(name)[0]
+
+
+def include_circle(files):
+    """A circle of includes between the concepts of one library, as a list of names, or None."""
+    concepts = {stem(name) for name in files}
+    edges = {c: set() for c in concepts}
+    for name, included in files.items():
+        for header in included:
+            if stem(header) in concepts and stem(header) != stem(name):
+                edges[stem(name)].add(stem(header))
+    state = {}
+    path = []
+
+    def visit(node):
+        state[node] = 1
+        path.append(node)
+        for nxt in sorted(edges[node]):
+            if state.get(nxt) == 1:
+                return path[path.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        path.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(concepts):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
 
 
 def main():
@@ -58,6 +104,11 @@ def main():
     table = read_table(contributing)
     targets = read_targets(tsv)
     faults = []
+    owner = {}
+    for name, (folder, _, sources) in targets.items():
+        for source in sources:
+            if source.endswith(".h"):
+                owner.setdefault(os.path.basename(source), name)
     for name, (folder, links, sources) in sorted(targets.items()):
         if name not in table:
             faults.append(f"{name} ({folder}/) has no row in the layer table")
@@ -69,7 +120,16 @@ def main():
             extra = ", ".join(sorted(links - row_links)) or "nothing"
             missing = ", ".join(sorted(row_links - links)) or "nothing"
             faults.append(f"{name}: links {extra} beyond the table, and not {missing} that it names")
-        used = includes(source_dir, folder, sources)
+        files = includes_of(source_dir, folder, sources)
+        used = set().union(*files.values())
+        own = {os.path.basename(s) for s in sources}
+        for header in sorted(used - own):
+            library = owner.get(header)
+            if library and library != name and library not in links:
+                faults.append(f"{name} includes {header} of {library} but does not link it")
+        circle = include_circle(files)
+        if circle:
+            faults.append(f"{name}: its files include each other in a circle: {' -> '.join(circle)}")
         for link in sorted(links & table.keys()):
             if table[link][1] >= layer:
                 faults.append(f"{name} (layer {layer:g}) links {link} (layer {table[link][1]:g}): not downwards")

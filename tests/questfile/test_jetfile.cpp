@@ -1,8 +1,10 @@
+#include "columnchoice.h"
 #include "jetextract.h"
 #include "jetextraction.h"
 #include "jetfile.h"
 #include "questtable.h"
 #include "runtimeerror.h"
+#include "temporaryquestfile.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 
@@ -223,7 +225,7 @@ TEST(JetFile, RefusesWhatItCannotRead)
 {
     TempQuestDir dir;
     writeFile(dir.filePath("text.mdb"), "Это не база данных, а просто текст.\r\n");
-    questtable::createQuestFile(dir.filePath("sqlite.mdb"));
+    createQuestFile(dir.filePath("sqlite.mdb"));
     const struct
     {
         const char* name;

@@ -1,6 +1,7 @@
 #include "jetfile.h"
 #include "oddfiles.h"
 #include "questtable.h"
+#include "temporaryquestfile.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
 #include "testhelpers.h"
@@ -33,7 +34,7 @@ TEST(QuestTable, NewQuestFileIsOurFormatAndNeverOverwritten)
     TempQuestDir dir;
     dir.createQuest();
     EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
-    EXPECT_THROW(questtable::createQuestFile(dir.filePath()), RuntimeError);
+    EXPECT_THROW(createQuestFile(dir.filePath()), RuntimeError);
 }
 
 TEST(QuestTable, UnknownFilesAreRefusedByTheirBytes)
@@ -108,7 +109,7 @@ TEST(QuestTable, ANewQuestNeverTakesTheNameOfAnythingThatHasIt)
         int error = 0;
         QString description;
         try {
-            questtable::createQuestFile(dir.filePath());
+            createQuestFile(dir.filePath());
         } catch (const RuntimeError& e) {
             error = e.number();
             description = e.description();
@@ -134,7 +135,7 @@ TEST(QuestTable, ANewQuestNeverTakesTheNameOfAnythingThatHasIt)
 TEST(QuestTable, ANewQuestIsMadeWholeUnderAFreeName)
 {
     TempQuestDir dir;
-    questtable::createQuestFile(dir.filePath());
+    createQuestFile(dir.filePath());
     EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList{"data.mdb"});

@@ -2,6 +2,7 @@
 
 #include "jetreader.h"
 #include "questtable.h"
+#include "temporaryquestfile.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -45,7 +46,7 @@ QString TempQuestDir::filePath(const QString& name) const
 
 void TempQuestDir::createQuest(const QString& sql)
 {
-    questtable::createQuestFile(filePath());
+    createQuestFile(filePath());
     if (!sql.isEmpty())
         execute(sql);
 }
