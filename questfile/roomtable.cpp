@@ -4,8 +4,8 @@
 #include "newname.h"
 #include "questfile.h"
 #include "questtable.h"
-#include "temporaryquestfile.h"
 #include "sqlitefile.h"
+#include "temporaryquestfile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -84,9 +84,10 @@ struct RoomTable::Impl
     void openDatabase(Access access)
     {
         try {
-            db = std::make_unique<SQLite::Database>(
-                QFile::encodeName(path).toStdString(),
-                readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE, sqlitefile::kBusyTimeoutMs);
+            db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                    readOnly ? SQLite::OPEN_READONLY
+                                                             : SQLite::OPEN_READWRITE,
+                                                    sqlitefile::kBusyTimeoutMs);
             const auto name = sqlitefile::tableName(*db, questtable::kTableName);
             if (!name)
                 throw err::tableNotFound(questtable::kTableName);

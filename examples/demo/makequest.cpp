@@ -1,7 +1,7 @@
 // Builds a quest file from SQL text: makequest <file.sql> <data.mdb>. The output is made anew.
 #include "questtable.h"
-#include "temporaryquestfile.h"
 #include "runtimeerror.h"
+#include "temporaryquestfile.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>

@@ -1,8 +1,8 @@
 #include "jetfile.h"
 #include "oddfiles.h"
 #include "questtable.h"
-#include "temporaryquestfile.h"
 #include "runtimeerror.h"
+#include "temporaryquestfile.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 
