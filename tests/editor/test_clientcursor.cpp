@@ -3,6 +3,7 @@
 #include "connectionstring.h"
 #include "datacontrol.h"
 #include "editortesting.h"
+#include "lockrefusals.h"
 #include "oddfiles.h"
 #include "questtable.h"
 #include "tempquest.h"
@@ -296,6 +297,7 @@ TEST(ClientCursor, OptimisticLockingNeverOverwritesAnotherProgramsChange)
 
 TEST(ClientCursor, WritesWhileThePlayerHasTheFileOpen)
 {
+    const virn::testing::LockRefusals refusals;
     TempQuestDir dir;
     dir.createQuest(roomsSql(2));
     auto cursor = openCursor();
@@ -322,8 +324,9 @@ TEST(ClientCursor, WritesWhileThePlayerHasTheFileOpen)
     // the read has ended.
     ASSERT_TRUE(read.executeStep());
     std::atomic<bool> readEnded = false;
-    std::thread reader([&read, &readEnded] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the write waits by then
+    const int refusedBefore = refusals.count();
+    std::thread reader([&read, &readEnded, &refusals, refusedBefore] {
+        EXPECT_TRUE(refusals.waitBeyond(refusedBefore)) << "the write never found the file read";
         readEnded = true;
         read.reset();
     });

@@ -1,4 +1,5 @@
 // The editor's script help and About windows.
+#include "controls.h"
 #include "frmabout.h"
 #include "help.h"
 #include "textbox.h"
@@ -93,7 +94,7 @@ TEST(EditorHelpWindows, TheScriptHelpShowsItsStoredTextLineForLine)
 
     help window;
     window.show();
-    auto* box = window.findChild<TextBox*>("Text1");
+    auto* box = &virn::testing::control<TextBox>(window, "Text1");
     EXPECT_EQ(box->text(), text);
     // Taller than the box, so it scrolls; the hyphen lines wrap, nothing scrolls sideways.
     auto* edit = qobject_cast<QPlainTextEdit*>(box->editor());
@@ -127,7 +128,7 @@ TEST(EditorHelpWindows, AboutClosesByItsButtonEnterOrEsc)
         about.show();
         ASSERT_TRUE(about.isVisible());
         if (way.key == Qt::Key_unknown)
-            about.findChild<QPushButton*>("Command1")->click();
+            virn::testing::control<QPushButton>(about, "Command1").click();
         else
             QTest::keyClick(&about, way.key);
         EXPECT_FALSE(about.isVisible());

@@ -2,6 +2,7 @@
 // data-error box is a real modal box with its own event loop, answered by a key press, and the
 // editor goes on without a current row. Each case runs in a child process, so that a crash
 // shows as the case's own failure.
+#include "controls.h"
 #include "datacontrol.h"
 #include "frmvirn.h"
 #include "tempquest.h"
@@ -140,14 +141,14 @@ void runEditorOnBadFile(const BadFile& bad)
     window.show();
     QTest::qWait(400); // the editor's own events after the box, as a user would leave it
 
-    auto& data = *window.findChild<DataControl*>("datPrimaryRS");
-    auto& capt = *window.findChild<TextBox*>("txtFields(0)");
+    auto& data = virn::testing::control<DataControl>(window, "datPrimaryRS");
+    auto& capt = virn::testing::control<TextBox>(window, "txtFields(0)");
     std::fprintf(stderr, "boxes %d, over the editor %d, visible %d, caption [%s], box [%s] %s\n",
                  boxes, overTheEditor, window.isVisible(), qPrintable(data.Caption()),
                  qPrintable(capt.text()), capt.isReadOnly() ? "read-only" : "editable");
     // The author can still use the window: the buttons and the bar answer without a row.
-    window.findChild<QPushButton*>("CmdUpdate")->click();
-    window.findChild<QPushButton*>("cmdAdd")->click();
+    virn::testing::control<QPushButton>(window, "CmdUpdate").click();
+    virn::testing::control<QPushButton>(window, "cmdAdd").click();
     QTest::qWait(100);
     window.close();
     QTest::qWait(50);

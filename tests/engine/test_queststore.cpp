@@ -1,3 +1,4 @@
+#include "lockrefusals.h"
 #include "oddfiles.h"
 #include "questfile.h"
 #include "queststore.h"
@@ -152,6 +153,7 @@ TEST(QuestStore, ConnectionTextKeysAreCaseInsensitiveAndUnknownOnesIgnored)
 
 TEST(QuestStore, ReadsLeaveNothingBehindAndWaitForAWriter)
 {
+    const virn::testing::LockRefusals refusals;
     TempQuestDir dir;
     dir.createQuest(kThreeRooms);
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
@@ -161,11 +163,13 @@ TEST(QuestStore, ReadsLeaveNothingBehindAndWaitForAWriter)
     store.Open(QuestStore::kConnection40);
 
     // Another program holds the write lock for a moment; the read waits instead of failing.
+    // It commits once the store has been refused the file at least once, that is while the
+    // store waits.
     SQLite::Database writer(dir.filePath().toStdString(), SQLite::OPEN_READWRITE);
     writer.exec("BEGIN EXCLUSIVE");
     writer.exec("UPDATE virn SET capt = 'Один*' WHERE ID = 1");
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(refusals.waitBeyond(0)) << "the store never tried the locked file";
         writer.exec("COMMIT");
     });
     EXPECT_EQ(capt(store), "Один*");
