@@ -27,27 +27,12 @@ Quest readOpenStore(QuestStore& store, const QString& fileName)
     if (store.Eof() || store.Bof())
         return quest;
     store.MoveFirst();
-    const QString id = QStringLiteral("ID");
-    const QString capt = QStringLiteral("capt");
-    const QString hist = QStringLiteral("hist");
-    const std::array<QString, 4> q = {QStringLiteral("q1"), QStringLiteral("q2"),
-                                      QStringLiteral("q3"), QStringLiteral("q4")};
-    const std::array<QString, 4> d = {QStringLiteral("d1"), QStringLiteral("d2"),
-                                      QStringLiteral("d3"), QStringLiteral("d4")};
-    const QString thing = QStringLiteral("thing");
-    const QString dthing = QStringLiteral("dthing");
+    const QStringList& names = questtable::fieldNames();
     while (!store.Eof()) {
         Room room;
         room.number = quest.roomCount() + 1;
-        room.id = store.FieldValue(id);
-        room.capt = store.FieldValue(capt);
-        room.hist = store.FieldValue(hist);
-        for (size_t n = 0; n < 4; ++n) {
-            room.captions[n] = store.FieldValue(q[n]);
-            room.scripts[n] = store.FieldValue(d[n]);
-        }
-        room.thing = store.FieldValue(thing);
-        room.dthing = store.FieldValue(dthing);
+        for (int f = 0; f < kRoomFieldCount; ++f)
+            room.field(f) = store.FieldValue(names.at(f));
         quest.rooms.push_back(std::move(room));
         store.Move(1);
     }

@@ -5,6 +5,7 @@
 #include "textstore.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
@@ -13,6 +14,9 @@
 namespace virn {
 
 /// One room as the player's store hands it over: every field a text or null.
+/// How many fields a room has: `ID` and the twelve after it.
+constexpr int kRoomFieldCount = 13;
+
 struct Room
 {
     int number = 0; ///< its position in room order, from 1
@@ -30,8 +34,15 @@ struct Room
     QString idText() const;
     /// The title, empty for a null.
     QString title() const;
-    /// Every field, `ID` first, in the table's order (questtable::fieldNames()).
-    std::array<const NullableText*, 13> fields() const;
+    /// Field `index` of the table's order (questtable::fieldNames()): 0 is `ID`, 1 `capt`, up
+    /// to kRoomFieldCount - 1, `dthing`.
+    NullableText& field(int index);
+    const NullableText& field(int index) const;
+    /// The index of the field named `name`, whatever its case (as the store finds a field), or
+    /// -1 for a name that is no field of the table.
+    static int fieldIndex(QStringView name);
+    /// Every field, `ID` first, in the table's order.
+    std::array<const NullableText*, kRoomFieldCount> fields() const;
 
     bool operator==(const Room&) const = default;
 };

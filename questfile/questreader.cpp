@@ -84,17 +84,12 @@ bool readSqliteQuest(const QString& path, Quest& quest, Stories stories,
         const QStringList& names = questtable::fieldNames();
         const QStringList presenceOnly =
             stories == Stories::PresenceOnly ? QStringList{QStringLiteral("hist")} : QStringList();
-        const auto column = [&names](const char* name) {
-            return size_t(names.indexOf(QLatin1String(name)));
-        };
-        const size_t id = column("ID");
-        const size_t capt = column("capt");
-        const size_t hist = column("hist");
-        const size_t thing = column("thing");
-        const size_t dthing = column("dthing");
-        const std::array<size_t, 4> q = {column("q1"), column("q2"), column("q3"), column("q4")};
-        const std::array<size_t, 4> d = {column("d1"), column("d2"), column("d3"), column("d4")};
-
+        // The fields that repeat room after room (the captions, the secret action and its
+        // script) are pooled; the story is read whole or only for whether it is null.
+        const int hist = Room::fieldIndex(u"hist");
+        std::array<bool, kRoomFieldCount> pooledField{};
+        for (const char16_t* name : {u"q1", u"q2", u"q3", u"q4", u"thing", u"dthing"})
+            pooledField.at(size_t(Room::fieldIndex(name))) = true;
         auto texts = std::make_shared<TextStore>();
         quest.texts = texts;
         TextPool pool(*texts);
@@ -105,7 +100,7 @@ bool readSqliteQuest(const QString& path, Quest& quest, Stories stories,
             std::string bytes;
             QString text;
         };
-        std::array<Previous, 13> previous;
+        std::array<Previous, kRoomFieldCount> previous;
         // The texts as the store gives them: the bytes that SQLite hands out for the value.
         const auto text = [&texts](const RawField& field) -> NullableText {
             if (field.isNull)
@@ -143,18 +138,13 @@ bool readSqliteQuest(const QString& path, Quest& quest, Stories stories,
                 throw ReadStartedAgain();
             Room& room = quest.rooms.emplace_back();
             room.number = quest.roomCount();
-            room.id = text(fields[id]);
-            room.capt = text(fields[capt]);
-            if (stories == Stories::Whole)
-                room.hist = text(fields[hist]);
-            else
-                room.hist = fields[hist].isNull ? NullableText() : NullableText(QString());
-            for (size_t n = 0; n < 4; ++n) {
-                room.captions[n] = pooled(fields, q[n]);
-                room.scripts[n] = text(fields[d[n]]);
+            for (int f = 0; f < kRoomFieldCount; ++f) {
+                const auto at = size_t(f);
+                if (f == hist && stories == Stories::PresenceOnly)
+                    room.hist = fields[at].isNull ? NullableText() : NullableText(QString());
+                else
+                    room.field(f) = pooledField.at(at) ? pooled(fields, at) : text(fields[at]);
             }
-            room.thing = pooled(fields, thing);
-            room.dthing = pooled(fields, dthing);
             if (progress && quest.rooms.size() % kRoomsPerReport == 0)
                 progress->ready(quest.rooms.size());
         });
