@@ -69,7 +69,7 @@ struct Step
     const char* what;
     std::function<void()> keys;
     const char* room;        // the title after the keys
-    const char* focused;     // the control with the focus after the keys
+    QString focused;         // the control with the focus after the keys
     QStringList cycle;       // Tab from the focused control round to it again
     int checked;             // the checked choice, kept as the engine set it
     const char* action = ""; // the action box, kept as the engine set it
