@@ -74,8 +74,8 @@ bool ChoiceGroup::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Hide:
-        // Sent while the button is being hidden and before Qt moves the focus off it, so that
-        // the focus is kept among the choices when another one is shown.
+        // Sent while the button is being hidden, before Qt moves the focus off it to the next
+        // control of the window: the focus stays among the choices while one is still shown.
         if (auto* button = qobject_cast<QAbstractButton*>(watched);
             button && button->window()->focusWidget() == button) {
             if (QAbstractButton* stop = tabStop())

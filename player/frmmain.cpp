@@ -1,10 +1,17 @@
 #include "frmmain.h"
 
 #include "choicegroup.h"
+#include "dialogfont.h"
+#include "fatalerror.h"
 #include "frmabout.h"
 #include "frmhowto.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 #include "playericon.h"
-#include "windowkit.h"
+#include "pressonenter.h"
+#include "twips.h"
+#include "visualorder.h"
+#include "windowframe.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

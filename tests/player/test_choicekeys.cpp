@@ -2,9 +2,9 @@
 // frmMain on Qt's offscreen platform, driven by key presses alone through the demo quest.
 #include "controls.h"
 #include "frmmain.h"
+#include "messagebox.h"
 #include "tempquest.h"
 #include "typing.h"
-#include "windowkit.h"
 
 #include <gtest/gtest.h>
 
