@@ -1,8 +1,10 @@
 #include "datacontrol.h"
 
 #include "connectionstring.h"
+#include "dialogfont.h"
+#include "fatalerror.h"
+#include "messagebox.h"
 #include "textbox.h"
-#include "windowkit.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

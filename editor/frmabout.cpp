@@ -1,6 +1,8 @@
 #include "frmabout.h"
 
-#include "windowkit.h"
+#include "fatalerror.h"
+#include "twips.h"
+#include "windowframe.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,15 @@
 #include "frmvirn.h"
 
 #include "datacontrol.h"
+#include "fatalerror.h"
 #include "frmabout.h"
 #include "help.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 #include "questtable.h"
 #include "textbox.h"
-#include "windowkit.h"
+#include "twips.h"
+#include "windowframe.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
 #include "help.h"
 
 #include "textbox.h"
-#include "windowkit.h"
+#include "twips.h"
+#include "windowframe.h"
 
 namespace virn::editor {
 

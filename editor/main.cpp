@@ -1,8 +1,8 @@
 // Virnedit, the level editor: its one window edits the quest data.mdb in the working folder.
+#include "application.h"
 #include "editoricon.h"
 #include "frmvirn.h"
 #include "graphicalsession.h"
-#include "windowkit.h"
 
 int main(int argc, char** argv)
 {

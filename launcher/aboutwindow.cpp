@@ -1,6 +1,7 @@
 #include "aboutwindow.h"
 
-#include "windowkit.h"
+#include "fatalerror.h"
+#include "windowframe.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "launcherapp.h"
 
 #include "launcherwindow.h"
+#include "messagebox.h"
 #include "programs.h"
 #include "questlibrary.h"
-#include "windowkit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

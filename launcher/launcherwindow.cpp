@@ -1,9 +1,11 @@
 #include "launcherwindow.h"
 
 #include "aboutwindow.h"
+#include "fatalerror.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 #include "programs.h"
 #include "questtable.h"
-#include "windowkit.h"
 
 #include <QAction>
 #include <QBoxLayout>

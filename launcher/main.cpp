@@ -1,7 +1,7 @@
 // virn-launcher: lists the quests to play or edit, or plays the quest file it is given.
+#include "application.h"
 #include "graphicalsession.h"
 #include "launcherapp.h"
-#include "windowkit.h"
 
 int main(int argc, char** argv)
 {

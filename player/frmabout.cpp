@@ -1,7 +1,11 @@
 #include "frmabout.h"
 
+#include "application.h"
+#include "dialogfont.h"
+#include "fatalerror.h"
 #include "playericon.h"
-#include "windowkit.h"
+#include "twips.h"
+#include "windowframe.h"
 
 #include <QLabel>
 #include <QPushButton>

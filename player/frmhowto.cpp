@@ -1,7 +1,9 @@
 #include "frmhowto.h"
 
+#include "dialogfont.h"
 #include "playericon.h"
-#include "windowkit.h"
+#include "twips.h"
+#include "windowframe.h"
 
 #include <QPlainTextEdit>
 

@@ -1,14 +1,21 @@
 #include "frmmain.h"
 
+#include "choicegroup.h"
+#include "dialogfont.h"
+#include "fatalerror.h"
 #include "frmabout.h"
 #include "frmhowto.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 #include "playericon.h"
-#include "windowkit.h"
+#include "pressonenter.h"
+#include "twips.h"
+#include "visualorder.h"
+#include "windowframe.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,7 +25,6 @@
 #include <QScopedValueRollback>
 
 #include <limits>
-#include <optional>
 
 namespace virn {
 
@@ -45,63 +51,6 @@ QString titleText(QString shown)
 {
     return shown.replace(QLatin1String("[*][*]"), QLatin1String("[*]"));
 }
-
-// An option button that knows whether it is being checked by its own click. A click (mouse,
-// keyboard, arrow keys in the group) checks the button through nextCheckState() and then raises
-// clicked(); anything else that checks it, such as the accessibility "Toggle" action, does not.
-//
-// The arrow keys select the choice they move to, as in a radio group of any desktop. Qt clicks
-// the button it moves to only when the one it leaves is checked, so from an unchecked choice
-// (the focus at the start) the arrows would move the focus frame alone; the click that Qt
-// leaves out is made here. Left and Right move as Up and Down do in this column of choices.
-class ChoiceButton final : public QRadioButton
-{
-public:
-    using QRadioButton::QRadioButton;
-
-    bool clicking() const { return m_clicking; }
-
-protected:
-    void nextCheckState() override
-    {
-        QScopedValueRollback<bool> clicking(m_clicking, true);
-        QRadioButton::nextCheckState();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const std::optional<Qt::Key> move = columnMove(event->key());
-        if (!move) {
-            QRadioButton::keyPressEvent(event);
-            return;
-        }
-        QKeyEvent asColumn(event->type(), *move, event->modifiers(), event->text(),
-                           event->isAutoRepeat(), event->count());
-        QRadioButton::keyPressEvent(&asColumn);
-        event->setAccepted(asColumn.isAccepted());
-        // Qt moves only among the group's visible and enabled buttons.
-        auto* reached = qobject_cast<QRadioButton*>(window()->focusWidget());
-        if (reached && reached != this && reached->group() == group() && !reached->isChecked())
-            reached->click();
-    }
-
-private:
-    static std::optional<Qt::Key> columnMove(int key)
-    {
-        switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Left:
-            return Qt::Key_Up;
-        case Qt::Key_Down:
-        case Qt::Key_Right:
-            return Qt::Key_Down;
-        default:
-            return std::nullopt;
-        }
-    }
-
-    bool m_clicking = false;
-};
 
 } // namespace
 
@@ -178,13 +127,12 @@ void frmMain::createControls()
         {2, ui::pxRect(120, 600, 5535, 255)},
         {1, ui::pxRect(120, 240, 5535, 255)},
     };
-    auto* choices = new QButtonGroup(this);
-    choices->setExclusive(true);
+    auto* choices = new ChoiceGroup(this);
     for (const ChoiceLayout& layout : layouts) {
         auto* button = new ChoiceButton(QStringLiteral("Вопрос%1").arg(layout.n), frame);
         button->setObjectName(QStringLiteral("q%1").arg(layout.n));
         button->setGeometry(layout.rect);
-        choices->addButton(button, layout.n);
+        choices->addChoice(button, layout.n);
         m_choiceButtons[layout.n - 1] = button;
         // Selected without a click: it acts as the click it stands for, once.
         const int n = layout.n;

@@ -1,7 +1,7 @@
 // The player: its main window on the quest in the working folder, until that window closes.
+#include "application.h"
 #include "frmmain.h"
 #include "graphicalsession.h"
-#include "windowkit.h"
 
 int main(int argc, char** argv)
 {

@@ -3,9 +3,9 @@
 // the first room to the last and quits. So the whole process time is the editor's opening and
 // that move. With the argument "step" it moves by the bar's next button through every room, as
 // an author paging through the quest would; otherwise by one press of its last button.
+#include "application.h"
 #include "datacontrol.h"
 #include "frmvirn.h"
-#include "windowkit.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -5,8 +5,8 @@
 // same size with one line of text, which costs Qt its font set-up; with neither, a Qt program
 // that only shows an empty window of that size.
 #ifdef VIRN_START_PLAYER
+#include "application.h"
 #include "frmmain.h"
-#include "windowkit.h"
 #endif
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Reads the accessibility tree of the player, the editor and the launcher through AT-SPI and
-plays the demo quest to an ending with key presses alone.
+"""Reads the accessibility tree of the player, the editor and the launcher through AT-SPI, plays
+the demo quest to an ending with key presses alone and follows the focus through room changes.
+With VIRN_A11Y_SCREENSHOTS set to a folder, it leaves a screenshot of the player there.
 
 Run under dbus-run-session: the script starts a virtual X server, the accessibility bus and the
 two programs itself, and ends all of them whatever happens, within a bounded time.
@@ -218,6 +219,79 @@ def test_player(player, quest):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def focused(frame):
+    for node in walk(frame):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def choice_state(frame):
+    """The focused control's name and the checked choice's, as assistive tools see them."""
+    group = named(frame, "Выберите действие:")
+    checked = None
+    if group is not None:
+        for i in range(group.childCount):
+            node = group.getChildAtIndex(i)
+            if node is not None and node.getState().contains(pyatspi.STATE_CHECKED):
+                checked = node.name
+    node = focused(frame)
+    return (node.name if node is not None else None), checked
+
+
+def activate(window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    time.sleep(0.3)
+
+
+def test_player_room_changes(player, quest):
+    """After every room change the focus is on the checked choice, the one Enter plays, and
+    Tab comes round to it: the way a new player went through the demo quest."""
+    folder = tempfile.mkdtemp(prefix="virn-a11y-")
+    try:
+        shutil.copy(quest, os.path.join(folder, "data.mdb"))
+        app, frame = start_program(player, folder, "Virn")
+        window = window_id("^Virn 1")
+        activate(window)
+        keys("space", "Return")  # Подойти к дому: the porch
+        keys("Down", "Return")  # Заглянуть в окно: the window
+        keys("Return")  # Поднять коврик: a message box
+        keys("Return")  # its OK: the house
+        # A bare X server gives nothing the focus once a message box has gone; a window manager
+        # gives it back to the main window, as here.
+        activate(window)
+        if not title(window).endswith("В доме"):
+            fail("virn: the house was not reached: " + title(window))
+            return
+        rooms = [(("Down", "Down", "Return"), "Ночная дорога", "Подойти к дому"),  # Уйти на дорогу
+                 (("Return",), "Крыльцо", "Постучать"),
+                 (("Return", "Return"), "У двери", "Крикнуть «Есть кто-нибудь?»")]  # and OK
+        for presses, room, first in rooms:
+            keys(*presses)
+            activate(window)
+            if not title(window).endswith(room):
+                fail("virn: %s was not reached: %s" % (room, title(window)))
+                return
+            state = choice_state(frame)
+            if state != (first, first):
+                fail("virn: in %s the focus and the checked choice are %s, not both %s"
+                     % (room, state, first))
+            keys("Tab", "Tab", "Tab", "Tab")  # Go, the action box, the story, the choice
+            if choice_state(frame) != (first, first):
+                fail("virn: in %s Tab did not come round to the choice: %s"
+                     % (room, choice_state(frame)))
+        keys("Down")
+        if choice_state(frame) != ("Отойти от двери", "Отойти от двери"):
+            fail("virn: Down did not reach the second choice: %s" % (choice_state(frame),))
+        shots = os.environ.get("VIRN_A11Y_SCREENSHOTS")
+        if shots and shutil.which("import"):
+            subprocess.run(["import", "-window", window,
+                            os.path.join(shots, "player-room-changes.png")], check=False)
+    finally:
+        stop_all_but_bus()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def test_editor(editor, quest):
     folder = tempfile.mkdtemp(prefix="virn-a11y-")
     try:
@@ -324,6 +398,7 @@ def main():
         start_x_server()
         start_accessibility_bus()
         test_player(player, quest)
+        test_player_room_changes(player, quest)
         test_editor(editor, quest)
         test_launcher(launcher, quest)
     except Exception as error:  # noqa: BLE001 - any failure fails the test, after cleaning up

@@ -2,8 +2,8 @@
 // Helpers shared by the editor's tests: the messages the editor showed and the rooms that a
 // quest file holds, read as another program would.
 
+#include "messagebox.h"
 #include "typing.h"
-#include "windowkit.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -3,6 +3,7 @@
 #include "datacontrol.h"
 #include "editortesting.h"
 #include "frmvirn.h"
+#include "messagebox.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 #include "textbox.h"

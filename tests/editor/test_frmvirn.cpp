@@ -4,6 +4,7 @@
 #include "editortesting.h"
 #include "frmvirn.h"
 #include "help.h"
+#include "modalwindow.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 #include "textbox.h"

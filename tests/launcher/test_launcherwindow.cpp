@@ -4,7 +4,8 @@
 #include "programs.h"
 
 #include "launchertesting.h"
-#include "windowkit.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 
 #include <gtest/gtest.h>
 

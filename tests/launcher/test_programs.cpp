@@ -5,7 +5,7 @@
 #include "questlibrary.h"
 
 #include "launchertesting.h"
-#include "windowkit.h"
+#include "messagebox.h"
 
 #include <gtest/gtest.h>
 

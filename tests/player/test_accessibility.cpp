@@ -4,7 +4,7 @@
 #include "frmhowto.h"
 #include "frmmain.h"
 #include "tempquest.h"
-#include "windowkit.h"
+#include "visualorder.h"
 
 #include <gtest/gtest.h>
 

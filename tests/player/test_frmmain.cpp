@@ -1,14 +1,16 @@
 // The player's main window on Qt's offscreen platform: its layout, PlayerView on the real
 // controls, the events it passes to the engine, the help windows it opens and how it ends.
 #include "controls.h"
+#include "dialogfont.h"
 #include "frmabout.h"
 #include "frmhowto.h"
 #include "frmmain.h"
+#include "messagebox.h"
+#include "modalwindow.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 #include "typing.h"
-#include "windowkit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The how-to-play and About windows of the player on Qt's offscreen platform: geometry, fonts
 // and texts as designed.
 #include "controls.h"
+#include "dialogfont.h"
 #include "frmabout.h"
 #include "frmhowto.h"
-#include "windowkit.h"
 
 #include <gtest/gtest.h>
 

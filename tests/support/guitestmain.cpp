@@ -1,5 +1,5 @@
 // main() of the window tests: a real application on Qt's offscreen platform.
-#include "windowkit.h"
+#include "application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,17 @@
-// Qt's own texts (context menus, standard buttons) in Russian under a Russian locale, in the
-// windows of the player, the editor and the launcher.
+// Qt's own texts (context menus, standard buttons, the file dialog's columns) in Russian, in the
+// windows of the player, the editor and the launcher, under whatever locale the test is run
+// (a Russian, an English and the C locale: see CMakeLists.txt).
+#include "application.h"
 #include "frmmain.h"
 #include "launcherwindow.h"
 #include "programs.h"
 #include "tempquest.h"
 #include "textbox.h"
-#include "windowkit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -37,11 +40,6 @@ QStringList commands(std::unique_ptr<QMenu> menu)
 const QStringList kLineCommands = {"&Отменить действие", "&Повторить действие", "&Вырезать",
                                    "&Копировать",        "В&ставить",           "Удалить",
                                    "Выделить всё"};
-
-TEST(ToolkitTranslation, TheLocaleIsRussian)
-{
-    EXPECT_EQ(QLocale().language(), QLocale::Russian);
-}
 
 TEST(ToolkitTranslation, TheActionBoxOfThePlayerHasARussianContextMenu)
 {
@@ -87,15 +85,25 @@ TEST(ToolkitTranslation, TheLaunchersDialogsHaveRussianButtons)
     for (const char* opens : {"newQuest", "open"}) {
         SCOPED_TRACE(opens);
         QStringList buttons;
+        QStringList columns;
         QTimer::singleShot(0, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
             for (const QPushButton* button : dialog->findChildren<QPushButton*>())
                 buttons << button->text();
+            // The file dialog's list of files in its detailed view.
+            for (const QTreeView* list : dialog->findChildren<QTreeView*>()) {
+                const QAbstractItemModel* model = list->header()->model();
+                for (int column = 0; column < model->columnCount(); ++column)
+                    columns << model->headerData(column, Qt::Horizontal).toString();
+            }
             dialog->close();
         });
         window.findChild<QPushButton*>(opens)->click();
         EXPECT_TRUE(buttons.contains("Отмена")) << buttons.join(", ").toStdString();
+        if (QByteArray(opens) == "open") {
+            EXPECT_EQ(columns, QStringList({"Имя", "Размер", "Тип", "Дата изменения"}));
+        }
     }
 }
 
@@ -103,9 +111,6 @@ TEST(ToolkitTranslation, TheLaunchersDialogsHaveRussianButtons)
 
 int main(int argc, char** argv)
 {
-    // The locale is read when the application starts.
-    qputenv("LC_ALL", "ru_RU.UTF-8");
-    qputenv("LANGUAGE", "");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     ui::Application app(argc, argv, QStringLiteral("Virn"));

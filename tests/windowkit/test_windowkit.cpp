@@ -1,4 +1,7 @@
-#include "windowkit.h"
+#include "fatalerror.h"
+#include "messagebox.h"
+#include "modalwindow.h"
+#include "twips.h"
 
 #include "runtimeerror.h"
 

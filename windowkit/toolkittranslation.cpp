@@ -1,5 +1,6 @@
-#include "windowkit.h"
+#include "toolkittranslation.h"
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,8 +10,10 @@ namespace virn::ui {
 bool loadToolkitTranslation(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    // "qtbase" holds the widgets' texts; QLocale() follows LC_ALL, LC_MESSAGES and LANG.
-    if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    // "qtbase" holds the widgets' texts. The user's locale does not choose it: under C or an
+    // English locale Qt's texts would be English beside the programs' Russian ones.
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
