@@ -1,6 +1,7 @@
 #include "actionmatch.h"
 
 #include <algorithm>
+#include <array>
 
 namespace virn {
 
@@ -12,10 +13,16 @@ namespace {
 // a surrogate is half a character), for which the texts are lowered whole.
 int simpleLower(char16_t ch)
 {
-    if (ch < 0x80)
-        return ch >= u'A' && ch <= u'Z' ? ch + (u'a' - u'A') : ch;
-    if (ch < 0x130 || (ch >= 0x400 && ch < 0x530))
-        return static_cast<int>(QChar::toLower(static_cast<char32_t>(ch)));
+    constexpr char16_t kEnd = 0x530;
+    // QChar::toLower of every character below kEnd, looked up once.
+    static const std::array<char16_t, kEnd> lower = [] {
+        std::array<char16_t, kEnd> table{};
+        for (char16_t c = 0; c < kEnd; ++c)
+            table[c] = static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(c)));
+        return table;
+    }();
+    if (ch < 0x130 || (ch >= 0x400 && ch < kEnd))
+        return lower[ch];
     return -1;
 }
 

@@ -55,23 +55,35 @@ const NullableText& fieldOf(const Room& room, const QString& name)
         lowered[static_cast<size_t>(i)] = static_cast<char>(upper ? ch + (u'a' - u'A') : ch);
     }
     const std::string_view text(lowered.data(), static_cast<size_t>(size));
-    if (size == 2 && text[1] >= '1' && text[1] <= '4') {
-        const auto n = static_cast<size_t>(text[1] - '1');
-        if (text[0] == 'q')
-            return room.captions[n];
-        if (text[0] == 'd')
-            return room.scripts[n];
+    switch (size) {
+    case 2:
+        if (text[1] >= '1' && text[1] <= '4') {
+            const auto n = static_cast<size_t>(text[1] - '1');
+            if (text[0] == 'q')
+                return room.captions[n];
+            if (text[0] == 'd')
+                return room.scripts[n];
+        }
+        if (text == "id")
+            return room.id;
+        break;
+    case 4:
+        if (text == "capt")
+            return room.capt;
+        if (text == "hist")
+            return room.hist;
+        break;
+    case 5:
+        if (text == "thing")
+            return room.thing;
+        break;
+    case 6:
+        if (text == "dthing")
+            return room.dthing;
+        break;
+    default:
+        break;
     }
-    if (text == "id")
-        return room.id;
-    if (text == "capt")
-        return room.capt;
-    if (text == "hist")
-        return room.hist;
-    if (text == "thing")
-        return room.thing;
-    if (text == "dthing")
-        return room.dthing;
     throw err::itemNotFound();
 }
 
