@@ -20,7 +20,7 @@ if [ "${1:-}" = --baseline ]; then
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 demoGames=${2:-10000}
-largeGames=${3:-200}
+largeGames=${3:-1000}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
