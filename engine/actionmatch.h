@@ -11,6 +11,10 @@ namespace virn {
 constexpr int kSecretAction = 0;
 constexpr int kNoAction = -1;
 
+/// Whether the two texts are equal once lowered (QString::toLower), which most texts tell without
+/// being lowered.
+bool equalLowered(QStringView a, QStringView b);
+
 /// The action that Go runs for the lower-cased action text, given the lower-cased captions of
 /// choices 1 to 4 (index 0 to 3) and of the secret action (index 4): whole texts compared,
 /// nothing trimmed; hidden choices take part, the lowest number wins and any choice wins over

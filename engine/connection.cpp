@@ -9,6 +9,11 @@ void Connection::Open(const QString&, const QString&, int)
     m_file = QuestFile::open(m_text);
 }
 
+void Connection::openFile(const QString& provider, const QString& path)
+{
+    m_file = QuestFile::open(provider, path);
+}
+
 std::unique_ptr<RowSource> Connection::execute(const QString& source)
 {
     const SelectQuery query = SelectQuery::parse(source);

@@ -22,6 +22,10 @@ public:
     /// `Data Source` in the working directory: 3024 when it is missing, 3343 when the
     /// provider cannot read its format. The user name, password and options are not used.
     void Open(const QString& user = {}, const QString& password = {}, int options = -1);
+    /// Opens the file at `path` as Open opens the data source of a connection text with
+    /// `provider`, with the same checks; for the tools, which name a file rather than a
+    /// connection. The connection text is left as it was.
+    void openFile(const QString& provider, const QString& path);
 
     /// The rows of the query "select * from <table>"; 3078 when the file has no such table.
     std::unique_ptr<RowSource> execute(const QString& source);

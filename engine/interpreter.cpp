@@ -26,10 +26,14 @@ void Interpreter::RunScript(const QString& script)
     // Statement i - 1 is parsed from where the walk over the semicolons has got to, which is
     // where ParseStatement(i - 1, script) would find it by counting from the start.
     qsizetype start = 0;
+    // The parts of the statements of a script that Go runs keep their memory from one script
+    // to the next; an alternative of "rand", run inside a statement, has parts of its own.
+    StatementParts alternativeParts;
+    StatementParts& parts = m_depth == 1 ? m_parts : alternativeParts;
     for (int i = 1; i <= statements; ++i) {
         if (i > 1)
             start = nextStatementStart(script, start);
-        StatementParts parts = statementAt(script, start);
+        statementAt(script, start, parts);
         if (parts[0].isEmpty())
             return;
         if (m_observer && m_depth == 1)

@@ -36,7 +36,8 @@ private:
     RoomDisplay& m_display;
     RandomSource& m_random;
     ScriptObserver* m_observer = nullptr;
-    int m_depth = 0; ///< the scripts being run, the alternatives of "rand" included
+    int m_depth = 0;        ///< the scripts being run, the alternatives of "rand" included
+    StatementParts m_parts; ///< of the statement being run at depth 1
 };
 
 } // namespace virn

@@ -20,12 +20,23 @@ void QuestStore::Open(const QString& connectionString)
         m_recordset = std::move(recordset);
         return;
     }
+    openCursor([&connectionString](Connection& connection) {
+        connection.setConnectionString(connectionString);
+        connection.Open(QString(), QString(), -1);
+    });
+}
+
+void QuestStore::openFile(const QString& provider, const QString& path)
+{
+    openCursor([&provider, &path](Connection& connection) { connection.openFile(provider, path); });
+}
+
+void QuestStore::openCursor(const std::function<void(Connection&)>& openConnection)
+{
     // The earlier connection and cursor are dropped once the new ones take their place.
-    auto connection = std::make_unique<Connection>();
-    connection->setConnectionString(connectionString);
     m_recordset.reset();
-    m_connection = std::move(connection);
-    m_connection->Open(QString(), QString(), -1);
+    m_connection = std::make_unique<Connection>();
+    openConnection(*m_connection);
     auto recordset = std::make_unique<Recordset>();
     recordset->Open(QStringLiteral("select * from virn"), *m_connection, Recordset::kKeyset,
                     Recordset::kReadOnly, -1);
@@ -68,6 +79,11 @@ NullableText QuestStore::FieldValue(const QString& name)
 std::vector<NullableText> QuestStore::FieldValues(const QStringList& names)
 {
     return cursor().FieldValues(names);
+}
+
+qint64 QuestStore::position() const
+{
+    return cursor().position();
 }
 
 void QuestStore::Close()

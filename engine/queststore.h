@@ -21,6 +21,10 @@ public:
     /// Opens the file of `connectionString` and the cursor "select * from virn"; the cursor
     /// then stands on room 1, or at BOF and EOF when the table is empty.
     void Open(const QString& connectionString);
+    /// Opens the file at `path` with `provider` as Open opens the data source of a connection
+    /// text, with the same checks and cursor; for the tools, which name a file rather than a
+    /// connection. The row opener takes no part.
+    void openFile(const QString& provider, const QString& path);
     bool Eof() const;
     bool Bof() const;
     void MoveFirst();
@@ -28,6 +32,8 @@ public:
     NullableText FieldValue(const QString& name);
     /// The named fields of the current room, read from the file in one read.
     std::vector<NullableText> FieldValues(const QStringList& names);
+    /// The index of the current room from 0: -1 at BOF, the number of rooms at EOF.
+    qint64 position() const;
     /// Closes the cursor, then the connection.
     void Close();
 
@@ -40,6 +46,8 @@ public:
 
 private:
     Recordset& cursor() const;
+    /// A new connection, opened by `openConnection`, and the cursor over its table `virn`.
+    void openCursor(const std::function<void(Connection&)>& openConnection);
 
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Recordset> m_recordset;

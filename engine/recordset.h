@@ -37,6 +37,8 @@ public:
     /// The named fields of the current row, read in one read, in the order of `names`.
     /// Raises 3021 without a current row.
     std::vector<NullableText> FieldValues(const QStringList& names);
+    /// The index of the current row from 0: -1 at BOF, the number of rows at EOF.
+    qint64 position() const { return Bof() && !m_keys.empty() ? -1 : m_position; }
 
 private:
     std::unique_ptr<RowSource> m_rows;

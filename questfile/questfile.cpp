@@ -40,9 +40,14 @@ QuestFile::QuestFile(QString path, questtable::FileFormat format)
 QuestFile QuestFile::open(const QString& connectionText)
 {
     const ConnectionString parts = ConnectionString::parse(connectionText);
-    providers::require(parts.provider);
-    QuestFile file(parts.dataSource, questtable::detectFormat(parts.dataSource));
-    providers::requireReadable(parts.provider, file.m_format, newname::displayName(file.m_path));
+    return open(parts.provider, parts.dataSource);
+}
+
+QuestFile QuestFile::open(const QString& provider, const QString& path)
+{
+    providers::require(provider);
+    QuestFile file(path, questtable::detectFormat(path));
+    providers::requireReadable(provider, file.m_format, newname::displayName(file.m_path));
     return file;
 }
 

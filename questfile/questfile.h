@@ -34,6 +34,10 @@ public:
     /// cannot read its format. The user name, password and options of a connection text are
     /// not used.
     static QuestFile open(const QString& connectionText);
+    /// The file at `path` as `provider` opens it, with the checks of open(connection text); for
+    /// the tools, which name a file rather than a connection: the path is taken as it stands,
+    /// whatever characters it holds.
+    static QuestFile open(const QString& provider, const QString& path);
     /// The file at `path`, of any format that the programs read; for the tools, which name a
     /// file rather than a connection.
     static QuestFile openPath(const QString& path);

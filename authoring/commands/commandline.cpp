@@ -173,11 +173,6 @@ std::optional<QString> CommandLine::choice(const QString& name, const QStringLis
 
 bool mayReadQuest(const QString& path)
 {
-    // The file name goes into a connection text, whose parts a semicolon separates.
-    if (path.contains(QLatin1Char(';'))) {
-        printError(QStringLiteral("virnquest: %1: имя файла не может содержать «;»").arg(path));
-        return false;
-    }
     // A pipe or a device would hold the reader until something writes to it.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir()) {

@@ -79,9 +79,8 @@ private:
     QCommandLineParser m_parser;
 };
 
-/// Whether the file `path` may be handed to the quest reader: a name without ";" (which the
-/// connection text cannot hold), not a pipe or a device (which would hold the reader). Reports
-/// what is wrong, and the command exits with status 2.
+/// Whether the file `path` may be handed to the quest reader: not a pipe or a device (which
+/// would hold the reader). Reports what is wrong, and the command exits with status 2.
 bool mayReadQuest(const QString& path);
 
 /// Reads the quest; on failure reports the run-time error as the player would and gives

@@ -1,6 +1,5 @@
 #include "playtest.h"
 
-#include "playtestfolder.h"
 #include "playtestloop.h"
 #include "playtestquest.h"
 
@@ -12,8 +11,7 @@ Report play(const QString& path, const Options& options,
     Report report;
     report.file = path;
     report.options = options;
-    const QuestFolder folder(path);
-    PlaytestQuest quest;
+    PlaytestQuest quest(path);
     GameLoop loop(report, options, quest);
     for (qint64 g = 0; g < options.games; ++g) {
         if (!loop.playGame())

@@ -4,6 +4,8 @@
 #include "game.h"
 #include "questtable.h"
 
+#include <QHash>
+
 namespace virn::playtest {
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
 QString owned(const QString& text)
 {
     return QString(text.constData(), text.size());
+}
+
+Path owned(const Path& path)
+{
+    Path copy = path;
+    for (Input& input : copy)
+        input.text = owned(input.text);
+    return copy;
 }
 
 bool hasSecret(const QString& thing)
@@ -31,8 +41,13 @@ GameLoop::GameLoop(Report& report, const Options& options, PlaytestQuest& quest)
     : m_report(report), m_options(options), m_quest(quest), m_seeds(options.seed), m_random(m_seeds)
 {
     m_report.rooms = quest.roomInfos();
+    // The cursor stands on room n + 1 at position n; the report names it by the first room of
+    // its ID.
+    std::map<QString, int> numbers;
+    m_roomAt.reserve(m_report.rooms.size());
     for (size_t n = 0; n < m_report.rooms.size(); ++n)
-        m_numbers.emplace(m_report.rooms[n].id, static_cast<int>(n) + 1);
+        m_roomAt.push_back(
+            numbers.emplace(m_report.rooms[n].id, static_cast<int>(n) + 1).first->second);
     m_visited.assign(m_report.rooms.size() + 1, false);
     m_taken.assign(m_report.rooms.size() + 1, {false, false, false, false, false});
     m_offered.assign(m_report.rooms.size() + 1, {false, false, false, false, false});
@@ -60,7 +75,9 @@ bool GameLoop::playGame()
         return false;
 
     Path path;
-    std::map<QString, size_t> seen; // window state to the length of the path when it was met
+    // The window's state before input i of the path is states[i], and `seen` gives i for it.
+    std::vector<PlaytestView::State> states;
+    QHash<PlaytestView::State, size_t> seen;
     int room = currentRoom(game);
     markVisited(room);
     qint64 steps = 0;
@@ -89,23 +106,26 @@ bool GameLoop::playGame()
         }
 
         // A state met before closes a loop: the inputs since then are dropped from the path.
-        const QString state = view.signature(room, thing);
-        if (const auto it = seen.find(state); it != seen.end()) {
-            path.resize(it->second);
-            for (auto s = seen.begin(); s != seen.end();)
-                s = s->second > path.size() ? seen.erase(s) : std::next(s);
+        PlaytestView::State state = view.state(room, thing);
+        if (const auto it = seen.constFind(state); it != seen.cend()) {
+            const size_t at = it.value();
+            path.resize(at);
+            for (size_t i = at + 1; i < states.size(); ++i)
+                seen.remove(states[i]);
+            states.resize(at + 1);
         } else {
-            seen.emplace(state, path.size());
+            seen.insert(state, path.size());
+            states.push_back(std::move(state));
         }
 
         Input input;
         input.room = room;
         if (secret && (offered.empty() || m_seeds() % 8 == 0)) {
-            input.text = owned(thing);
+            input.text = thing;
             view.SetActionText(thing);
         } else {
             input.choice = offered[static_cast<size_t>(m_seeds() % offered.size())];
-            input.text = owned(view.GetChoiceCaption(input.choice));
+            input.text = view.GetChoiceCaption(input.choice);
             view.SelectChoice(input.choice);
         }
         path.push_back(input);
@@ -165,9 +185,10 @@ void GameLoop::finish()
 
 int GameLoop::currentRoom(Game& game)
 {
-    const auto it =
-        m_numbers.find(appendTo(QString(), game.store().FieldValue(QStringLiteral("ID"))));
-    return it == m_numbers.end() ? 0 : it->second;
+    const qint64 position = game.store().position();
+    return position >= 0 && position < static_cast<qint64>(m_roomAt.size())
+               ? m_roomAt[static_cast<size_t>(position)]
+               : 0;
 }
 
 void GameLoop::markVisited(int room)
@@ -196,7 +217,7 @@ void GameLoop::addFatal(const Place& place, const RuntimeError& e, const Path& p
 {
     auto& fatal = m_fatals[{place, e.number(), e.description()}];
     if (fatal.count == 0 || shorter(path, fatal.path))
-        fatal.path = path;
+        fatal.path = owned(path);
     fatal.place = place;
     fatal.number = e.number();
     fatal.description = e.description();
@@ -207,7 +228,7 @@ void GameLoop::addOffRooms(const Place& place, const Path& path)
 {
     auto& off = m_offRooms[place];
     if (off.count == 0 || shorter(path, off.path))
-        off.path = path;
+        off.path = owned(path);
     off.place = place;
     ++off.count;
 }

@@ -42,7 +42,7 @@ private:
     std::mt19937_64 m_seeds;
     SeededRandom m_random;
     StatementMessages m_shown;
-    std::map<QString, int> m_numbers; ///< a room's ID to its number, the first of equal IDs
+    std::vector<int> m_roomAt; ///< by cursor position, the room's number: the first of its ID
     std::vector<bool> m_visited;
     std::vector<std::array<bool, 5>> m_taken;
     std::vector<std::array<bool, 5>> m_offered;

@@ -1,8 +1,8 @@
 #include "playtestquest.h"
 
 #include "questreading.h"
-#include "questtable.h"
 #include "roomsrowsource.h"
+#include "runtimeerror.h"
 
 namespace virn::playtest {
 
@@ -17,8 +17,9 @@ QString ownText(const NullableText& value)
 
 } // namespace
 
-PlaytestQuest::PlaytestQuest()
-    : m_quest(std::make_shared<const Quest>(readQuest(questtable::kFileName)))
+PlaytestQuest::PlaytestQuest(const QString& path)
+    : m_quest(std::make_shared<const Quest>(
+          readQuest(path, RoomSink(), Stories::PresenceOnly, &m_openings)))
 {}
 
 std::vector<RoomInfo> PlaytestQuest::roomInfos() const
@@ -43,20 +44,12 @@ void PlaytestQuest::serve(QuestStore& store)
 
 std::unique_ptr<RowSource> PlaytestQuest::open(const QString& connectionString)
 {
-    auto tried = m_opened.find(connectionString);
-    if (tried == m_opened.end()) {
-        std::optional<RuntimeError> error;
-        try {
-            QuestStore file;
-            file.Open(connectionString);
-            file.Close();
-        } catch (const RuntimeError& e) {
-            error = e;
-        }
-        tried = m_opened.emplace(connectionString, std::move(error)).first;
-    }
-    if (tried->second)
-        throw *tried->second;
+    const auto opening = m_openings.find(connectionString);
+    // The player tries no other text; any other names no provider served here.
+    if (opening == m_openings.end())
+        throw err::providerNotFound();
+    if (opening->second)
+        throw *opening->second;
     return std::make_unique<authoring::RoomsRowSource>(m_quest);
 }
 

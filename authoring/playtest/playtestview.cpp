@@ -1,13 +1,22 @@
 #include "playtestview.h"
 
+#include <QHashFunctions>
+
 namespace virn::playtest {
 
-QString PlaytestView::signature(int room, const QString& thing) const
+PlaytestView::State PlaytestView::state(int room, const QString& thing) const
 {
-    QString s = QString::number(room) + QChar(1) + title + QChar(1) + action + QChar(1) + thing;
-    for (size_t i = 0; i < 4; ++i)
-        s += QChar(1) + captions[i] + (shown[i] ? QChar('+') : QChar('-'));
-    return s + (actionVisible ? QChar('+') : QChar('-')) + (goEnabled ? QChar('+') : QChar('-'));
+    return {room, title, action, thing, captions, shown, actionVisible, goEnabled};
+}
+
+size_t qHash(const PlaytestView::State& state, size_t seed)
+{
+    size_t flags = 0;
+    for (const bool shown : state.shown)
+        flags = flags * 2 + (shown ? 1 : 0);
+    flags = flags * 4 + (state.actionVisible ? 2 : 0) + (state.goEnabled ? 1 : 0);
+    return qHashMulti(seed, state.room, state.title, state.action, state.thing, state.captions[0],
+                      state.captions[1], state.captions[2], state.captions[3], flags);
 }
 
 } // namespace virn::playtest

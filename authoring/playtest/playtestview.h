@@ -47,11 +47,27 @@ public:
     bool actionVisible = true;
     bool goEnabled = true;
 
-    /// Everything of the window that decides what the next input does.
-    QString signature(int room, const QString& thing) const;
+    /// Everything of the window that decides what the next input does, in a room whose secret
+    /// action is `thing`.
+    struct State
+    {
+        int room = 0;
+        QString title;
+        QString action;
+        QString thing;
+        std::array<QString, 4> captions;
+        std::array<bool, 4> shown{};
+        bool actionVisible = false;
+        bool goEnabled = false;
+
+        bool operator==(const State&) const = default;
+    };
+    State state(int room, const QString& thing) const;
 
 private:
     static size_t index(int n) { return static_cast<size_t>(n - 1) & 3u; }
 };
+
+size_t qHash(const PlaytestView::State& state, size_t seed = 0);
 
 } // namespace virn::playtest

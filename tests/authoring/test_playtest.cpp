@@ -1,3 +1,4 @@
+#include "connectionstring.h"
 #include "game.h"
 #include "playtest.h"
 #include "questbuilder.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace virn::playtest;
@@ -242,6 +244,67 @@ TEST(Playtest, aMissingFileIsTheErrorThePlayerGives)
     } catch (const virn::RuntimeError& e) {
         EXPECT_EQ(e.number(), virn::err::kFileNotFound);
     }
+}
+
+// The quest is played where it lies, whatever its name holds: neither the working folder nor the
+// data.mdb in it takes part.
+TEST(Playtest, playsTheNamedFileWhereItLiesSemicolonsAndAll)
+{
+    TempQuestDir here; // the working folder, with a quest of its own
+    here.createQuest(insertRooms({room("Здесь", "").choice(1, "Стоять", "% 1")}));
+    TempQuestDir away(TempQuestDir::Entry::StayOut);
+    away.createQuest(insertRooms({room("Там", "").choice(1, "Уйти", "end 2"), room("Конец", "")}));
+    const QString path = away.path() + QStringLiteral("/квест;Provider=x;1.mdb");
+    ASSERT_TRUE(QFile::rename(away.filePath(), path));
+
+    const QString folder = QDir::currentPath();
+    bool stayed = true;
+    Options options;
+    options.games = 20;
+    const Report report =
+        play(path, options, [&](qint64) { stayed = stayed && QDir::currentPath() == folder; });
+    EXPECT_TRUE(stayed) << "the working folder changed during the games";
+    EXPECT_EQ(QDir::currentPath(), folder);
+    EXPECT_EQ(report.file, path);
+    EXPECT_EQ(report.endings, (std::map<int, qint64>{{2, 20}}));
+    EXPECT_EQ(report.rooms.at(0).title, QStringLiteral("Там"));
+}
+
+// A provider is missing: 4.0 alone, the games start on 3.51 as the player's do; both, no game
+// starts, with the error the player would report.
+TEST(Playtest, startsAsThePlayerStartsWithTheProvidersThatAreThere)
+{
+    struct Missing
+    {
+        std::vector<QString> names;
+        explicit Missing(std::vector<QString> providers) : names(std::move(providers))
+        {
+            for (const QString& name : names)
+                virn::providers::setAvailable(name, false);
+        }
+        ~Missing()
+        {
+            for (const QString& name : names)
+                virn::providers::setAvailable(name, true);
+        }
+        Missing(const Missing&) = delete;
+        Missing& operator=(const Missing&) = delete;
+    };
+    TempQuestDir dir;
+    dir.createQuest(insertRooms({room("Старт", "").choice(1, "Уйти", "end 2"), room("Конец", "")}));
+    Options options;
+    options.games = 5;
+    const QString whole = formatText(play(dir.filePath(), options));
+    {
+        const Missing missing({virn::providers::kJet4});
+        EXPECT_EQ(formatText(play(dir.filePath(), options)), whole);
+    }
+    const Missing missing({virn::providers::kJet4, virn::providers::kJet351});
+    const Report report = play(dir.filePath(), options);
+    EXPECT_TRUE(report.startFailed);
+    ASSERT_EQ(report.fatals.size(), 1u);
+    EXPECT_EQ(report.fatals[0].number, virn::err::kProviderNotFound);
+    EXPECT_EQ(report.gamesPlayed, 0);
 }
 
 } // namespace

@@ -93,3 +93,29 @@ TEST(RoomsRowSource, RefusesWhatTheFileRefuses)
     // A name that no room has is refused also when there is no room.
     EXPECT_EQ(errorOf([&] { empty.allRows(unknown); }), err::kItemNotFound);
 }
+
+// A field named in any spelling gives what the file gives for it, or the same error: the names
+// the engine uses in other cases, near misses of them, and names that only look like them.
+TEST(RoomsRowSource, TakesEveryNameAsTheFileDoes)
+{
+    TempQuestDir dir;
+    RoomsRowSource memory(questIn(dir, someRooms()));
+    const auto file = QuestFile::openPath(dir.filePath()).rows(QStringLiteral("virn"));
+    const QStringList names = {"id",    "Id",   "iD",       "CAPT",     "cApT",        "Q1",
+                               "q4",    "D2",   "d4",       "THING",    "dThInG",      "DTHING",
+                               "q0",    "q5",   "d9",       "qq",       "d",           "",
+                               "id ",   " id",  "capt1",    "thingy",   "dthin",       "x1",
+                               "тhing", "ＩＤ", "ｃａｐｔ", "q\u0661x", "dthing\u0301"};
+    const std::vector<qint64> fileKeys = file->rowKeys();
+    for (const QString& name : names) {
+        for (size_t i = 0; i < fileKeys.size(); ++i) {
+            const auto key = static_cast<qint64>(i) + 1;
+            NullableText fromFile;
+            const int fileError = errorOf([&] { fromFile = file->field(fileKeys[i], name); });
+            NullableText fromMemory;
+            const int memoryError = errorOf([&] { fromMemory = memory.field(key, name); });
+            EXPECT_EQ(memoryError, fileError) << name.toStdString() << ", room " << key;
+            EXPECT_EQ(fromMemory, fromFile) << name.toStdString() << ", room " << key;
+        }
+    }
+}

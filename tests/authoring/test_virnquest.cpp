@@ -140,6 +140,27 @@ TEST_F(Program, MissingFileEndsWithThePlayersReportAndStatus2)
               "virnquest: data.mdb: Ошибка выполнения '3024': Не удается найти файл «data.mdb».\n");
 }
 
+// The tools hand the path to the quest library as it stands: a semicolon is part of the name.
+TEST_F(Program, AQuestNamedWithASemicolonIsReadByEveryCommand)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VIRN_DEMO_QUEST), dir.path() + "/a;b=c.mdb"));
+    const struct
+    {
+        QStringList arguments;
+        const char* says;
+    } runs[] = {
+        {{"check", "a;b=c.mdb"}, "a;b=c.mdb: комнат: 15, ошибок: 0"},
+        {{"rooms", "a;b=c.mdb"}, "1. "},
+        {{"playtest", "--games", "3", "a;b=c.mdb"}, "Автоматическая игра: a;b=c.mdb, игр: 3"},
+        {{"export", "a;b=c.mdb"}, "- ID: 1"},
+    };
+    for (const auto& r : runs) {
+        const ProgramRun run = virnquest(r.arguments, dir.path());
+        EXPECT_EQ(run.status, 0) << r.arguments.join(' ').toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(r.says))) << run.out.toStdString();
+    }
+}
+
 TEST_F(Program, FileThatIsNoQuestEndsWithStatus2)
 {
     virn::testing::writeFile(dir.filePath("text.mdb"), "это не квест\n");
@@ -398,7 +419,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MapFormat", {"map", "--format=png"}, 2, "вид карты «png» неизвестен"},
         UsageCase{"MissingValue", {"map", "-o"}, 2, "не указано значение"},
         UsageCase{"TwoFiles", {"rooms", "a.mdb", "b.mdb"}, 2, "больше одного файла"},
-        UsageCase{"SemicolonInName", {"check", "a;b.mdb"}, 2, "не может содержать «;»"},
         UsageCase{"StartNotANumber",
                   {"publish", "--start", "x"},
                   2,

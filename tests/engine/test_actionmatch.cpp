@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <random>
+
 using namespace virn;
 
 namespace {
@@ -69,4 +73,40 @@ TEST(ScriptFieldOf, NamesTheScriptOfEachAction)
     EXPECT_EQ(scriptFieldOf(kSecretAction), QStringLiteral("dthing"));
     for (int n = 1; n <= 4; ++n)
         EXPECT_EQ(scriptFieldOf(n), QStringLiteral("d%1").arg(n));
+}
+
+// The comparison without lowering against lowering both texts, on every character of the basic
+// plane paired with its neighbour and its own lower case, and on generated texts that mix
+// Cyrillic, ASCII, letters whose lower case is longer, Greek sigmas and surrogate pairs.
+TEST(EqualLowered, AgreesWithLoweringBothTexts)
+{
+    const auto lowered = [](const QString& a, const QString& b) {
+        return a.toLower() == b.toLower();
+    };
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString one(QChar(static_cast<char16_t>(c)));
+        const QString next(QChar(static_cast<char16_t>(c + 1 == 0xD800 ? 0xE000 : c + 1)));
+        const QString upper = one.toUpper();
+        ASSERT_TRUE(equalLowered(one, one.toLower())) << int(c);
+        ASSERT_EQ(equalLowered(upper, one), lowered(upper, one)) << int(c);
+        ASSERT_EQ(equalLowered(one, next), lowered(one, next)) << int(c);
+    }
+
+    const QStringList pieces = {"а", "А", "ё", "Ё", "a", "A", " ", "İ", "i̇", "i", "I", "ı",
+                                "Σ", "σ", "ς", "ß", "ẞ", "𝐀", "𐐀", "𐐨", "",  "Ǆ", "ǅ", "ǆ"};
+    std::mt19937 random(7);
+    const auto text = [&] {
+        QString t;
+        const auto length = random() % 5;
+        for (unsigned i = 0; i < length; ++i)
+            t += pieces[static_cast<qsizetype>(random() % pieces.size())];
+        return t;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = text();
+        const QString b = random() % 2 ? text() : a.toUpper();
+        ASSERT_EQ(equalLowered(a, b), lowered(a, b)) << a.toStdString() << " / " << b.toStdString();
+    }
 }

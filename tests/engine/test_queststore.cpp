@@ -1,6 +1,7 @@
 #include "lockrefusals.h"
 #include "oddfiles.h"
 #include "questfile.h"
+#include "questreading.h"
 #include "queststore.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
@@ -442,4 +443,37 @@ TEST(QuestStore, OpensOverTheRowsOfItsOpenerWithoutTheFile)
     EXPECT_EQ(errorOf([&] { store.Open(QuestStore::kConnection351); }), err::kProviderNotFound);
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(asked, (QStringList{QuestStore::kConnection40, QuestStore::kConnection351}));
+}
+
+// A tool names a file, not a connection: its path is taken whole, semicolons and "=" included,
+// and the provider's checks are those of a connection text. The reading of a whole quest learns
+// from the same reading what the player's store would raise at each opening.
+TEST(QuestStore, OpensAFileByItsPathWhateverTheNameHolds)
+{
+    TempQuestDir dir(TempQuestDir::Entry::StayOut);
+    dir.createQuest(kThreeRooms);
+    const QString path = dir.path() + QStringLiteral("/a;Data Source=b;c.mdb");
+    ASSERT_TRUE(QFile::rename(dir.filePath(), path));
+    QuestStore store;
+    store.openFile(providers::kJet351, path);
+    EXPECT_EQ(capt(store), "Один");
+    store.Move(2);
+    EXPECT_EQ(store.position(), 2);
+    EXPECT_EQ(errorOf([&] { store.openFile(QStringLiteral("SQLOLEDB"), path); }),
+              err::kProviderNotFound);
+    EXPECT_EQ(errorOf([&] { store.openFile(providers::kJet4, path + "x"); }), err::kFileNotFound);
+
+    StoreOpenings openings;
+    const Quest quest = readQuest(path, RoomSink(), Stories::PresenceOnly, &openings);
+    ASSERT_EQ(quest.roomCount(), 3);
+    EXPECT_EQ(quest.room(2).title(), "Два");
+    EXPECT_FALSE(openings.at(QuestStore::kConnection40).has_value());
+    EXPECT_FALSE(openings.at(QuestStore::kConnection351).has_value());
+    providers::setAvailable(providers::kJet4, false);
+    openings.clear();
+    readQuest(path, RoomSink(), Stories::PresenceOnly, &openings);
+    providers::setAvailable(providers::kJet4, true);
+    ASSERT_TRUE(openings.at(QuestStore::kConnection40).has_value());
+    EXPECT_EQ(openings.at(QuestStore::kConnection40)->number(), err::kProviderNotFound);
+    EXPECT_FALSE(openings.at(QuestStore::kConnection351).has_value());
 }
