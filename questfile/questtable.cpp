@@ -1,6 +1,7 @@
 #include "questtable.h"
 
 #include "jetsignature.h"
+#include "nametaken.h"
 #include "newname.h"
 #include "runtimeerror.h"
 #include "temporaryquestfile.h"
@@ -48,7 +49,7 @@ void createQuestFile(const QString& path)
 {
     // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
     // that something holds.
-    if (newname::isTaken(path)) {
+    if (isNameTaken(path)) {
         struct stat status
         {
         };
