@@ -37,12 +37,17 @@ public:
     }
 };
 
+const QString kTranslatorName = QStringLiteral("fileTypeTranslator");
+
+// Once for the application; the other translators are its children too, so it is known by name.
 void installFileTypeTranslator()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->findChild<FileTypeTranslator*>())
+    if (!app || app->findChild<QTranslator*>(kTranslatorName, Qt::FindDirectChildrenOnly))
         return;
-    QCoreApplication::installTranslator(new FileTypeTranslator(app));
+    auto* translator = new FileTypeTranslator(app);
+    translator->setObjectName(kTranslatorName);
+    QCoreApplication::installTranslator(translator);
 }
 
 } // namespace

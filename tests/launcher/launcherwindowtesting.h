@@ -6,6 +6,7 @@
 #include "programs.h"
 
 #include "launchertesting.h"
+#include "qtprinters.h"
 #include "windowkit.h"
 
 #include <gtest/gtest.h>

@@ -92,12 +92,14 @@ TEST_F(LauncherWindowTest, TheOpenDialogStartsInTheHomeAndTakesAQuestFolder)
 
 TEST_F(LauncherWindowTest, TheOpenDialogsColumnsReadInRussian)
 {
-    // Qt's Russian texts, as the window kit installs them in a Russian session.
-    QTranslator russian;
-    if (!russian.load(QLocale(QLocale::Russian), "qtbase", "_",
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Qt's Russian texts, as the window kit installs them in a Russian session: a translator
+    // owned by the application.
+    auto* russian = new QTranslator(QCoreApplication::instance());
+    const std::unique_ptr<QTranslator> owned(russian);
+    if (!russian->load(QLocale(QLocale::Russian), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         GTEST_SKIP() << "Qt's Russian translations are not installed";
-    QCoreApplication::installTranslator(&russian);
+    QCoreApplication::installTranslator(russian);
     QDir().mkpath(path("elsewhere/Папка"));
     makeQuestFile(path("elsewhere/квест.mdb"), {"Там"});
     open();
@@ -122,7 +124,7 @@ TEST_F(LauncherWindowTest, TheOpenDialogsColumnsReadInRussian)
         dialog->reject();
     });
     button("open").click();
-    QCoreApplication::removeTranslator(&russian);
+    QCoreApplication::removeTranslator(russian);
     ASSERT_GE(columns.size(), 5);
     EXPECT_EQ(columns.mid(0, 5),
               QStringList({"Имя", "Размер", "Тип", "Дата изменения", "Папка: Папка"}))
