@@ -1,20 +1,24 @@
 #include "launcherwindow.h"
 
 #include "aboutwindow.h"
+#include "editplace.h"
 #include "fatalerror.h"
+#include "folderwatch.h"
 #include "messagebox.h"
 #include "modalwindow.h"
+#include "openpath.h"
 #include "programs.h"
+#include "questfiledialog.h"
+#include "questlist.h"
+#include "questlisting.h"
+#include "questnamedialog.h"
 #include "questtable.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -26,63 +30,9 @@ namespace virn::launcher {
 
 namespace {
 
-enum Column
-{
-    kTitle,
-    kFolder,
-    kRooms,
-    kPlace,
-};
-
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// True when something of that name is there, a dangling link included.
-bool taken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-bool under(const QString& path, const QString& root)
-{
-    return !path.isEmpty() && QDir::cleanPath(QFileInfo(path).absolutePath()) ==
-                                  QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-}
-
-// The quest as its title shows it: its first room's title, else a word on why there is none.
-QString shownTitle(const QuestEntry& quest)
-{
-    if (!quest.readable)
-        return QStringLiteral("не читается");
-    if (quest.roomCount == 0)
-        return QStringLiteral("(нет комнат)");
-    return quest.title.trimmed().isEmpty() ? QStringLiteral("(без названия)") : quest.title;
-}
-
-// The quest named for a question or a message: its title and its folder.
-QString namedInText(const QuestEntry& quest)
-{
-    if (!quest.readable || quest.title.trimmed().isEmpty() || quest.title == quest.name())
-        return QStringLiteral("«%1»").arg(quest.name());
-    return QStringLiteral("«%1» (папка «%2»)").arg(quest.title, quest.name());
-}
-
-// An editor started on `folder` earlier is known by that folder however it was written.
-QString editorKey(const QString& folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
-
-// A quest the editor may change where it lies: the user's own, in a folder they may write.
-bool editableInPlace(const QuestEntry& quest)
-{
-    if (quest.place == QuestPlace::Installed)
-        return false;
-    const QFileInfo file(quest.filePath());
-    return QFileInfo(quest.folder).isWritable() && (!file.exists() || file.isWritable());
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -92,42 +42,6 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     b->setAutoDefault(true);
     return b;
 }
-
-// The open dialog: Qt's own, so that a folder holding data.mdb can be chosen as it is while any
-// other folder is entered and shows its quest files, whatever their names.
-class QuestFileDialog : public QFileDialog
-{
-public:
-    explicit QuestFileDialog(QWidget* parent)
-        : QFileDialog(parent, QStringLiteral("Открыть квест"), QDir::homePath())
-    {
-        setObjectName(QStringLiteral("openDialog"));
-        setOption(QFileDialog::DontUseNativeDialog);
-        setFileMode(QFileDialog::ExistingFile);
-        setAcceptMode(QFileDialog::AcceptOpen);
-        setNameFilters({QStringLiteral("Файлы квестов (*.mdb)"), QStringLiteral("Все файлы (*)")});
-        setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
-    }
-
-    QString chosen() const { return m_chosen; }
-
-    void accept() override
-    {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1 && QFileInfo(files.front()).isDir() &&
-            taken(QDir(files.front()).filePath(questtable::kFileName))) {
-            m_chosen = files.front();
-            done(QDialog::Accepted);
-            return;
-        }
-        QFileDialog::accept();
-        if (result() == QDialog::Accepted && !files.isEmpty())
-            m_chosen = selectedFiles().value(0);
-    }
-
-private:
-    QString m_chosen;
-};
 
 } // namespace
 
@@ -139,31 +53,31 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     setObjectName(QStringLiteral("launcher"));
     setWindowTitle(QStringLiteral("Квесты Virn"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("virn")));
+    makeControls();
+    makeActions();
 
-    auto* heading = new QLabel(mode == LauncherMode::Edit
-                                   ? QStringLiteral("&Выберите квест для редактирования:")
-                                   : QStringLiteral("&Квесты:"),
+    m_watch = new FolderWatch(this);
+    connect(m_watch, &FolderWatch::changed, this, ui::guarded([this] { refresh(); }));
+
+    refresh();
+    m_list->setFocus();
+}
+
+LauncherWindow::~LauncherWindow() = default;
+
+void LauncherWindow::makeControls()
+{
+    const bool editing = m_mode == LauncherMode::Edit;
+    auto* heading = new QLabel(editing ? QStringLiteral("&Выберите квест для редактирования:")
+                                       : QStringLiteral("&Квесты:"),
                                this);
     heading->setObjectName(QStringLiteral("heading"));
-    if (mode == LauncherMode::Edit) {
+    if (editing) {
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
     }
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("quests"));
-    m_list->setAccessibleName(QStringLiteral("Квесты"));
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setHeaderLabels({QStringLiteral("Квест"), QStringLiteral("Папка"),
-                             QStringLiteral("Комнат"), QStringLiteral("Где")});
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionResizeMode(kTitle, QHeaderView::Stretch);
-    m_list->setColumnWidth(kFolder, 130);
-    m_list->setColumnWidth(kRooms, 60);
-    m_list->setColumnWidth(kPlace, 150);
+    m_list = new QuestList(this);
     heading->setBuddy(m_list);
 
     m_details = new QLabel(this);
@@ -180,10 +94,10 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     m_open = button(QStringLiteral("&Открыть…"), "open", this);
     m_rename = button(QStringLiteral("&Переименовать…"), "rename", this);
     m_delete = button(QStringLiteral("&Удалить"), "delete", this);
-    auto* help = button(QStringLiteral("&Справка"), "help", this);
-    auto* about = button(QStringLiteral("О про&грамме…"), "about", this);
-    auto* close = button(QStringLiteral("&Закрыть"), "close", this);
-    (mode == LauncherMode::Edit ? m_edit : m_play)->setDefault(true);
+    m_help = button(QStringLiteral("&Справка"), "help", this);
+    m_about = button(QStringLiteral("О про&грамме…"), "about", this);
+    m_close = button(QStringLiteral("&Закрыть"), "close", this);
+    (editing ? m_edit : m_play)->setDefault(true);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {m_play, m_edit})
@@ -195,7 +109,7 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     for (QPushButton* b : {m_rename, m_delete})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    for (QPushButton* b : {help, about, close})
+    for (QPushButton* b : {m_help, m_about, m_close})
         buttons->addWidget(b);
     auto* listAndButtons = new QHBoxLayout;
     listAndButtons->addWidget(m_list, 1);
@@ -205,7 +119,10 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     layout->addLayout(listAndButtons, 1);
     layout->addWidget(m_details);
     resize(720, 400);
+}
 
+void LauncherWindow::makeActions()
+{
     // The context menu's commands, with the keys that work anywhere in the window.
     auto action = [this](const QString& text, const QKeySequence& key, auto handler) {
         auto* a = new QAction(text, this);
@@ -223,8 +140,7 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     action(QStringLiteral("Справка"), QKeySequence(Qt::Key_F1), [this] { showHelp(); });
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, ui::guarded([this] { showCurrent(); }));
-    connect(m_list, &QTreeWidget::itemActivated, this,
-            ui::guarded([this] { m_mode == LauncherMode::Edit ? edit() : play(); }));
+    connect(m_list, &QuestList::opened, this, ui::guarded([this] { openChosen(); }));
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ui::guard([this, at] { showContextMenu(at); }); });
     connect(m_play, &QPushButton::clicked, this, ui::guarded([this] { play(); }));
@@ -233,63 +149,27 @@ LauncherWindow::LauncherWindow(Programs& programs, QString userRoot, QString ins
     connect(m_open, &QPushButton::clicked, this, ui::guarded([this] { askOpen(); }));
     connect(m_rename, &QPushButton::clicked, this, ui::guarded([this] { askRename(); }));
     connect(m_delete, &QPushButton::clicked, this, ui::guarded([this] { deleteCurrent(); }));
-    connect(help, &QPushButton::clicked, this, ui::guarded([this] { showHelp(); }));
-    connect(about, &QPushButton::clicked, this, ui::guarded([this] { showAbout(); }));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-
-    refresh();
-    m_list->setFocus();
+    connect(m_help, &QPushButton::clicked, this, ui::guarded([this] { showHelp(); }));
+    connect(m_about, &QPushButton::clicked, this, ui::guarded([this] { showAbout(); }));
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
-
-LauncherWindow::~LauncherWindow() = default;
 
 void LauncherWindow::refresh()
 {
     const QString chosen = currentQuest() ? currentQuest()->folder : QString();
     const int chosenRow = m_list->indexOfTopLevelItem(m_list->currentItem());
-    m_quests = listLibrary(m_userRoot, m_installedRoot);
-    for (const QString& folder : m_opened)
-        m_quests.push_back(readQuestEntry(folder, QuestPlace::Elsewhere));
+    m_quests = listedQuests(m_userRoot, m_installedRoot, m_opened);
 
     const QSignalBlocker quiet(m_list);
-    m_list->clear();
-    for (const QuestEntry& quest : m_quests) {
-        auto* item = new QTreeWidgetItem(m_list);
-        item->setText(kTitle, shownTitle(quest));
-        // A real title stands out; a word in its place is set apart.
-        const bool titled =
-            quest.readable && quest.roomCount > 0 && !quest.title.trimmed().isEmpty();
-        QFont title = item->font(kTitle);
-        title.setBold(titled);
-        title.setItalic(!titled);
-        item->setFont(kTitle, title);
-        item->setText(kFolder, quest.name());
-        item->setText(kRooms, quest.readable ? QString::number(quest.roomCount) : QString());
-        item->setTextAlignment(kRooms, Qt::AlignRight | Qt::AlignVCenter);
-        QString place;
-        switch (quest.place) {
-        case QuestPlace::User:
-            place = quest.origin.isEmpty() ? QStringLiteral("мои квесты")
-                    : under(quest.origin, m_installedRoot) ? QStringLiteral("мои, из установленных")
-                                                           : QStringLiteral("мои, копия");
-            break;
-        case QuestPlace::Installed:
-            place = QStringLiteral("установлен");
-            break;
-        case QuestPlace::Elsewhere:
-            place = QStringLiteral("открыт из папки");
-            break;
-        }
-        item->setText(kPlace, place);
-        for (int column = 0; column < m_list->columnCount(); ++column)
-            item->setToolTip(column, native(quest.folder));
-    }
+    m_list->showQuests(m_quests, m_installedRoot);
     if (!selectQuest(chosen) && !m_quests.empty()) {
         // A quest gone meanwhile (deleted, renamed): its neighbour is chosen.
         const int row = std::clamp(chosenRow, 0, static_cast<int>(m_quests.size()) - 1);
         m_list->setCurrentItem(m_list->topLevelItem(row));
     }
     showCurrent();
+    m_watch->watch(watchedFolders(m_quests, m_userRoot, m_installedRoot));
+    emit listed();
 }
 
 const QuestEntry* LauncherWindow::currentQuest() const
@@ -336,19 +216,36 @@ void LauncherWindow::showCurrent()
     m_details->setText(text);
 }
 
-const QuestEntry* LauncherWindow::questToOpen()
+// The quests are copied out of the list before anything that may show a window: the list may
+// be read again meanwhile.
+std::optional<QuestEntry> LauncherWindow::questToOpen()
 {
     const QuestEntry* quest = currentQuest();
-    if (quest && !quest->readable) {
+    if (!quest)
+        return std::nullopt;
+    if (!quest->readable) {
         tell(quest->problem);
-        return nullptr;
+        return std::nullopt;
     }
-    return quest;
+    return *quest;
+}
+
+std::optional<QuestEntry> LauncherWindow::ownQuest() const
+{
+    const QuestEntry* quest = currentQuest();
+    if (!quest || quest->place != QuestPlace::User)
+        return std::nullopt;
+    return *quest;
+}
+
+void LauncherWindow::openChosen()
+{
+    m_mode == LauncherMode::Edit ? edit() : play();
 }
 
 void LauncherWindow::play()
 {
-    const QuestEntry* quest = questToOpen();
+    const std::optional<QuestEntry> quest = questToOpen();
     if (!quest)
         return;
     try {
@@ -360,106 +257,98 @@ void LauncherWindow::play()
 
 void LauncherWindow::edit()
 {
-    const QuestEntry* quest = questToOpen();
+    const std::optional<QuestEntry> quest = questToOpen();
     if (!quest)
         return;
     try {
-        if (editableInPlace(*quest)) {
-            startEditor(quest->folder, namedInText(*quest));
-            return;
-        }
-        const QString shown = namedInText(*quest);
-        const bool installed = quest->place == QuestPlace::Installed;
-        const QString why =
-            (installed ? QStringLiteral("Квест %1 установлен вместе с программой, менять его "
-                                        "нельзя.")
-                       : QStringLiteral("Квест %1 лежит в папке, которую нельзя менять."))
-                .arg(shown);
-        QString folder = findUserCopy(quest->folder, m_userRoot, m_installedRoot);
-        if (!folder.isEmpty()) {
-            if (editorRuns(folder)) {
-                startEditor(folder, shown);
-                return;
-            }
+        const EditPlace place = chooseEditPlace(*quest, m_userRoot, m_installedRoot);
+        // The copy that stands for the quest is named before its editor starts; when one runs
+        // on it already, the user is told that instead.
+        if (!place.notice.isEmpty() && (place.copied || !m_editors.isOpen(place.folder))) {
             refresh();
-            selectQuest(folder);
-            tell(why + QStringLiteral(" Редактор откроет вашу копию:\n%1").arg(native(folder)));
-        } else {
-            folder = copyToUserRoot(*quest, m_userRoot);
-            refresh();
-            selectQuest(folder);
-            tell(why + QStringLiteral(" Редактор откроет его копию в ваших квестах:\n%1")
-                           .arg(native(folder)));
+            selectQuest(place.folder);
+            tell(place.notice);
         }
-        startEditor(folder, shown);
+        startEditor(place.folder, namedInText(*quest));
     } catch (const LauncherError& error) {
         tell(error.message());
     }
 }
 
-bool LauncherWindow::editorRuns(const QString& folder)
-{
-    const auto found = m_editors.find(editorKey(folder));
-    if (found == m_editors.end())
-        return false;
-    if (found->second && found->second->running())
-        return true;
-    m_editors.erase(found);
-    return false;
-}
-
 void LauncherWindow::startEditor(const QString& folder, const QString& shownName)
 {
-    if (editorRuns(folder)) {
+    if (m_editors.isOpen(folder)) {
         tell(QStringLiteral("Квест %1 уже открыт в редакторе. Перейдите в его окно: второй "
                             "редактор того же квеста не открывается.")
                  .arg(shownName));
         return;
     }
-    m_editors[editorKey(folder)] = m_programs.start(kEditor, folder, {});
+    // The editor runs under a launcher of its own, which holds the quest's lock while it runs.
+    m_editors.add(folder, m_programs.start(kLauncher, folder, {kRunEditorOption}));
 }
 
 bool LauncherWindow::refuseWhileEdited(const QuestEntry& quest, const QString& what)
 {
-    if (!editorRuns(quest.folder))
+    if (!m_editors.isOpen(quest.folder))
         return false;
     tell(QStringLiteral("Квест %1 открыт в редакторе. Закройте редактор, чтобы %2 квест.")
              .arg(namedInText(quest), what));
     return true;
 }
 
-void LauncherWindow::newQuest(const QString& name)
+QString LauncherWindow::makeQuest(const QString& name)
 {
+    QString folder;
     try {
-        const QString folder = createQuestFolder(m_userRoot, name);
+        folder = createQuest(m_userRoot, name);
+    } catch (const LauncherError& error) {
+        return error.message();
+    }
+    refresh();
+    selectQuest(folder);
+    try {
         startEditor(folder, QStringLiteral("«%1»").arg(name));
     } catch (const LauncherError& error) {
         tell(error.message());
     }
+    return {};
 }
 
-void LauncherWindow::renameCurrent(const QString& name)
+void LauncherWindow::newQuest(const QString& name)
 {
-    const QuestEntry* quest = currentQuest();
-    if (!quest || quest->place != QuestPlace::User)
-        return;
-    if (refuseWhileEdited(*quest, QStringLiteral("переименовать")))
-        return;
+    if (const QString refused = makeQuest(name); !refused.isEmpty())
+        tell(refused);
+}
+
+QString LauncherWindow::renameTo(const QString& name)
+{
+    const std::optional<QuestEntry> quest = ownQuest();
+    if (!quest)
+        return {};
+    if (m_editors.isOpen(quest->folder))
+        return QStringLiteral("Квест %1 открыт в редакторе. Закройте редактор, чтобы "
+                              "переименовать квест.")
+            .arg(namedInText(*quest));
     try {
         const QString folder = renameQuest(*quest, name);
         refresh();
         selectQuest(folder);
     } catch (const LauncherError& error) {
-        tell(error.message());
+        return error.message();
     }
+    return {};
+}
+
+void LauncherWindow::renameCurrent(const QString& name)
+{
+    if (const QString refused = renameTo(name); !refused.isEmpty())
+        tell(refused);
 }
 
 void LauncherWindow::deleteCurrent()
 {
-    const QuestEntry* quest = currentQuest();
-    if (!quest || quest->place != QuestPlace::User)
-        return;
-    if (refuseWhileEdited(*quest, QStringLiteral("удалить")))
+    const std::optional<QuestEntry> quest = ownQuest();
+    if (!quest || refuseWhileEdited(*quest, QStringLiteral("удалить")))
         return;
     const QString question =
         QStringLiteral("Удалить квест %1?\n\nЕго папка будет перемещена в корзину, откуда её "
@@ -477,40 +366,28 @@ void LauncherWindow::deleteCurrent()
 
 void LauncherWindow::openPath(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
-    if (!info.isDir()) {
-        playFile(absolute);
-        return;
-    }
-    if (taken(QDir(absolute).filePath(questtable::kFileName))) {
-        listFolder(absolute);
-        return;
-    }
-    const QStringList files =
-        QDir(absolute).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
-    if (files.size() == 1) {
-        const QString question = QStringLiteral("В папке «%1» нет файла %2, но есть файл квеста "
-                                                "«%3». Играть в него?")
-                                     .arg(native(absolute), questtable::kFileName, files.front());
-        if (ui::askBox(question, {QStringLiteral("Играть"), QStringLiteral("Отмена")}, this) == 0)
-            playFile(QDir(absolute).filePath(files.front()));
-    } else if (files.isEmpty()) {
-        tell(QStringLiteral("В папке «%1» нет файла квеста: ни %2, ни другого файла .mdb.")
-                 .arg(native(absolute), questtable::kFileName));
-    } else {
-        tell(QStringLiteral("В папке «%1» нет файла %2, но есть другие файлы квестов: «%3». "
-                            "Выберите один из них.")
-                 .arg(native(absolute), questtable::kFileName, files.join(QStringLiteral("», «"))));
+    const OpenChoice choice = chooseOpen(path);
+    switch (choice.kind) {
+    case OpenChoice::Kind::ListFolder:
+        listFolder(choice.path);
+        break;
+    case OpenChoice::Kind::PlayFile:
+        playFile(choice.path);
+        break;
+    case OpenChoice::Kind::OfferFile:
+        if (ui::askBox(choice.text, {QStringLiteral("Играть"), QStringLiteral("Отмена")}, this) ==
+            0)
+            playFile(choice.path);
+        break;
+    case OpenChoice::Kind::Refuse:
+        tell(choice.text);
+        break;
     }
 }
 
 void LauncherWindow::listFolder(const QString& folder)
 {
-    const bool listed = std::any_of(m_quests.begin(), m_quests.end(), [&](const QuestEntry& quest) {
-        return quest.folder == folder;
-    });
-    if (!listed)
+    if (!isListed(m_quests, folder))
         m_opened << folder;
     refresh();
     selectQuest(folder);
@@ -532,29 +409,23 @@ void LauncherWindow::playFile(const QString& file)
 
 void LauncherWindow::askNewQuest()
 {
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, QStringLiteral("Новый квест"),
-                              QStringLiteral("Название квеста (так будет названа его папка):"),
-                              QLineEdit::Normal, QString(), &ok);
-    if (ok)
-        newQuest(name.trimmed());
+    QuestNameDialog dialog(
+        QStringLiteral("Новый квест"),
+        QStringLiteral("Название квеста (так будут названы его первая комната и папка):"), {},
+        [this](const QString& name) { return makeQuest(name); }, this);
+    dialog.exec();
 }
 
 void LauncherWindow::askRename()
 {
-    const QuestEntry* quest = currentQuest();
-    if (!quest || quest->place != QuestPlace::User)
+    const std::optional<QuestEntry> quest = ownQuest();
+    if (!quest || refuseWhileEdited(*quest, QStringLiteral("переименовать")))
         return;
-    if (refuseWhileEdited(*quest, QStringLiteral("переименовать")))
-        return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(
-        this, QStringLiteral("Переименовать квест"),
-        QStringLiteral("Новое название папки квеста %1:").arg(namedInText(*quest)),
-        QLineEdit::Normal, quest->name(), &ok);
-    if (ok)
-        renameCurrent(name.trimmed());
+    QuestNameDialog dialog(
+        QStringLiteral("Переименовать квест"),
+        QStringLiteral("Новое название папки квеста %1:").arg(namedInText(*quest)), quest->name(),
+        [this](const QString& name) { return renameTo(name); }, this);
+    dialog.exec();
 }
 
 void LauncherWindow::askOpen()
@@ -594,7 +465,7 @@ void LauncherWindow::showHelp()
             "Играть — начать игру в выбранный квест.\n"
             "Редактировать — открыть квест в редакторе. Установленный квест правится в вашей "
             "копии: она делается при первой правке и дальше показывается вместо него.\n"
-            "Новый квест… — создать папку нового квеста и открыть её в редакторе.\n"
+            "Новый квест… — создать новый квест с первой комнатой и открыть его в редакторе.\n"
             "Открыть… — сыграть в файл квеста (.mdb) с любым именем или добавить в список "
             "папку с файлом data.mdb.\n"
             "Переименовать… (F2) и Удалить (Delete) — только для ваших квестов; удалённый квест "

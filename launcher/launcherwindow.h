@@ -1,22 +1,22 @@
 #pragma once
 
+#include "editors.h"
 #include "questlibrary.h"
 
 #include <QWidget>
 
-#include <map>
-#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
 
 namespace virn::launcher {
 
+class FolderWatch;
 class Programs;
-class Started;
+class QuestList;
 
 /// What the window is opened for: the menu's quest list, or choosing a quest to edit (the
 /// editor's menu entry), where Enter and a double click edit instead of playing.
@@ -29,9 +29,9 @@ enum class LauncherMode
 /// The launcher's window: the quest library. Each quest is listed once, by its first room's
 /// title with its folder's name beside it: the user's quests (a copy of an installed quest
 /// standing for it) and the installed ones. Buttons and a context menu play or edit the chosen
-/// quest, rename or delete the user's own, make a new one or open a quest elsewhere. The list is
-/// read again whenever the window becomes active, so a quest that the editor changed or made
-/// shows as it now is.
+/// quest, rename or delete the user's own, make a new one or open a quest elsewhere. The list
+/// follows the quest folders as they change, and is read again whenever the window becomes
+/// active, so a quest that the editor changed or made shows as it now is.
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -46,9 +46,6 @@ public:
     const std::vector<QuestEntry>& quests() const { return m_quests; }
     /// The chosen quest, or null.
     const QuestEntry* currentQuest() const;
-    /// The chosen quest when it can be opened; otherwise tells why (if one is chosen) and gives
-    /// none.
-    const QuestEntry* questToOpen();
     /// Chooses the quest in `folder`; false when it is not listed.
     bool selectQuest(const QString& folder);
 
@@ -56,37 +53,48 @@ public:
     void play();
     /// Starts the editor in the chosen quest's folder. A quest that may not be changed there is
     /// edited in the user's copy of it, made the first time (and the user is told so). While
-    /// the editor started on a quest runs, the user is told so instead of a second one.
+    /// an editor runs on the quest (started by this launcher or another), the user is told so
+    /// instead of a second one.
     void edit();
-    /// Makes the folder of a new quest named `name` and starts the editor in it, or tells the
-    /// user why the name cannot be used.
+    /// Makes a new quest named `name` with its first room and starts the editor in it, or tells
+    /// the user why the name cannot be used.
     void newQuest(const QString& name);
     /// Gives the chosen quest of the user's the folder name `name`, or tells why not.
     void renameCurrent(const QString& name);
     /// Asks whether to delete the chosen quest of the user's, naming it, and on yes moves its
     /// folder to the trash.
     void deleteCurrent();
-    /// Opens what the user chose to open: a folder holding data.mdb is listed (for this run) and
-    /// chosen; a quest file of any name is played as the command line plays it; a folder with
-    /// one quest file of another name offers that file.
+    /// Opens what the user chose to open (chooseOpen()): a folder holding data.mdb is listed
+    /// (for this run) and chosen; a quest file of any name is played as the command line plays
+    /// it; a folder with one quest file of another name offers that file.
     void openPath(const QString& path);
     /// The short help of the window, and the About window.
     void showHelp();
     void showAbout();
 
+signals:
+    /// The list was read again.
+    void listed();
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void makeControls();
+    void makeActions();
     void askNewQuest();
     void askRename();
     void askOpen();
     void showContextMenu(const QPoint& at);
     void showCurrent();
+    void openChosen();
     void listFolder(const QString& folder);
     void playFile(const QString& file);
+    QString makeQuest(const QString& name);
+    QString renameTo(const QString& name);
     void startEditor(const QString& folder, const QString& shownName);
-    bool editorRuns(const QString& folder);
+    std::optional<QuestEntry> questToOpen();
+    std::optional<QuestEntry> ownQuest() const;
     bool refuseWhileEdited(const QuestEntry& quest, const QString& what);
     void tell(const QString& text);
 
@@ -96,10 +104,10 @@ private:
     LauncherMode m_mode;
     std::vector<QuestEntry> m_quests;
     QStringList m_opened;
-    // The editors this window started, by the folder they were started in.
-    std::map<QString, std::unique_ptr<Started>> m_editors;
+    Editors m_editors;
+    FolderWatch* m_watch = nullptr;
 
-    QTreeWidget* m_list = nullptr;
+    QuestList* m_list = nullptr;
     QLabel* m_details = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_edit = nullptr;
@@ -107,6 +115,9 @@ private:
     QPushButton* m_open = nullptr;
     QPushButton* m_rename = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_help = nullptr;
+    QPushButton* m_about = nullptr;
+    QPushButton* m_close = nullptr;
     QAction* m_playAction = nullptr;
     QAction* m_editAction = nullptr;
     QAction* m_renameAction = nullptr;

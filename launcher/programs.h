@@ -48,6 +48,9 @@ public:
 inline const QString kPlayer = QStringLiteral("virn");
 inline const QString kEditor = QStringLiteral("Virnedit");
 inline const QString kLauncher = QStringLiteral("virn-launcher");
+/// The launcher's option that runs the editor in the working folder while holding that quest's
+/// editor lock (EditorLock), so that every launcher sees the quest open until the editor ends.
+inline const QString kRunEditorOption = QStringLiteral("--run-editor");
 
 /// The path of `program` beside the launcher, else in PATH; empty when there is none.
 QString findProgram(const QString& program);

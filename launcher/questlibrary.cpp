@@ -1,17 +1,21 @@
 #include "questlibrary.h"
 
+#include "nametaken.h"
+#include "quest.h"
 #include "questfile.h"
+#include "questfolder.h"
 #include "questtable.h"
 #include "runtimeerror.h"
+#include "temporaryquestfile.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 
 #ifndef VIRN_INSTALLED_QUESTS_DIR
 #error "VIRN_INSTALLED_QUESTS_DIR names the installed quests' folder"
@@ -32,13 +36,6 @@ constexpr QFile::Permissions kUserFile = QFile::ReadOwner | QFile::WriteOwner | 
 std::unique_ptr<RowSource> openRooms(const QString& path)
 {
     return QuestFile::openPath(path).rows(questtable::kTableName);
-}
-
-// True when something of that name is there, a dangling link included.
-bool taken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 // Copies the quest file `from` to `to` (which must not exist yet) as a file the user may edit.
@@ -72,7 +69,7 @@ QString readOrigin(const QString& folder)
 
 bool hasMarker(const QString& folder)
 {
-    return taken(QDir(folder).filePath(kOriginFile));
+    return isNameTaken(QDir(folder).filePath(kOriginFile));
 }
 
 // Writes the marker saying that `folder` is a copy of the quest in `origin`, or, with no origin,
@@ -83,6 +80,26 @@ void writeOrigin(const QString& folder, const QString& origin)
     QFile marker(QDir(folder).filePath(kOriginFile));
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && !origin.isEmpty())
         marker.write(QDir::cleanPath(origin).toUtf8() + '\n');
+}
+
+// Writes the quest file of a new quest: one room titled `title`, the rest as the editor fills a
+// new room, with no choice and no secret action.
+void writeFirstRoom(const QString& path, const QString& title)
+{
+    Room room;
+    room.capt = title;
+    room.hist = QString();
+    room.captions.fill(questtable::kNoChoice);
+    room.scripts.fill(QString());
+    room.thing = questtable::kNoChoice;
+    room.dthing = QString();
+    std::array<NullableText, 12> fields;
+    const auto all = room.fields();
+    std::transform(all.begin() + 1, all.end(), fields.begin(),
+                   [](const NullableText* field) { return *field; });
+    TemporaryQuestFile file(path, TemporaryQuestFile::Placement::NoReplace);
+    file.addRoom(std::nullopt, fields);
+    file.commit();
 }
 
 } // namespace
@@ -146,7 +163,7 @@ std::vector<QuestEntry> listQuests(const QString& root, QuestPlace place)
     QStringList names;
     const QDir dir(root);
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (taken(QDir(dir.filePath(name)).filePath(questtable::kFileName)))
+        if (isNameTaken(QDir(dir.filePath(name)).filePath(questtable::kFileName)))
             names << name;
     }
     QCollator collator;
@@ -211,7 +228,7 @@ QString installedQuestRoot()
 
 void prepareUserRoot(const QString& userRoot, const QString& installedRoot)
 {
-    if (taken(userRoot))
+    if (isNameTaken(userRoot))
         return;
     if (!QDir().mkpath(userRoot))
         throw LauncherError(QStringLiteral("Не удалось создать папку квестов «%1».")
@@ -242,7 +259,7 @@ QString copyToUserRoot(const QuestEntry& quest, const QString& userRoot)
                                 .arg(QDir::toNativeSeparators(userRoot)));
     const QDir root(userRoot);
     QString folder = root.filePath(quest.name());
-    for (int n = 2; taken(folder) || !QDir().mkdir(folder); ++n) {
+    for (int n = 2; isNameTaken(folder) || !QDir().mkdir(folder); ++n) {
         if (n > 1000)
             throw LauncherError(QStringLiteral("Не удалось создать папку для копии квеста «%1».")
                                     .arg(quest.name()));
@@ -273,12 +290,12 @@ QString checkNewQuestName(const QString& root, const QString& name)
         return QStringLiteral("Название не может содержать управляющие знаки.");
     if (name.toUtf8().size() > kMaxNameBytes)
         return QStringLiteral("Название слишком длинное.");
-    if (taken(QDir(root).filePath(name)))
+    if (isNameTaken(QDir(root).filePath(name)))
         return QStringLiteral("Квест «%1» уже есть.").arg(name);
     return {};
 }
 
-QString createQuestFolder(const QString& root, const QString& name)
+QString createQuest(const QString& root, const QString& name)
 {
     if (const QString problem = checkNewQuestName(root, name); !problem.isEmpty())
         throw LauncherError(problem);
@@ -287,6 +304,13 @@ QString createQuestFolder(const QString& root, const QString& name)
     if (!QDir().mkpath(root) || !QDir().mkdir(folder))
         throw LauncherError(
             QStringLiteral("Не удалось создать папку «%1».").arg(QDir::toNativeSeparators(folder)));
+    try {
+        writeFirstRoom(QDir(folder).filePath(questtable::kFileName), name);
+    } catch (const RuntimeError& error) {
+        QDir(folder).removeRecursively();
+        throw LauncherError(
+            QStringLiteral("Не удалось создать квест «%1».\n\n%2").arg(name, error.description()));
+    }
     writeOrigin(folder, {});
     return folder;
 }
@@ -318,31 +342,16 @@ void trashQuest(const QuestEntry& quest)
                                 .arg(QDir::toNativeSeparators(quest.folder)));
 }
 
-PlayFolder::PlayFolder(const QString& file)
+std::unique_ptr<QuestFolder> playFolder(const QString& file)
 {
     readSummary(file);
-    const QFileInfo info(file);
-    if (info.fileName() == questtable::kFileName) {
-        m_path = info.absolutePath();
-        return;
+    try {
+        return std::make_unique<QuestFolder>(file);
+    } catch (const RuntimeError& error) {
+        throw LauncherError(QStringLiteral("Не удалось подготовить файл «%1» к игре.\n\n%2")
+                                .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
+                                     error.description()));
     }
-    m_private =
-        std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("virn-XXXXXX")));
-    if (!m_private->isValid())
-        throw LauncherError(QStringLiteral("Не удалось создать временную папку для игры: %1")
-                                .arg(m_private->errorString()));
-    const QString standIn = m_private->filePath(questtable::kFileName);
-    if (!QFile::link(info.canonicalFilePath(), standIn)) {
-        QFile source(file);
-        if (!source.copy(standIn))
-            throw LauncherError(
-                QStringLiteral("Не удалось подготовить файл «%1» к игре: %2")
-                    .arg(QDir::toNativeSeparators(info.absoluteFilePath()), source.errorString()));
-        QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ReadUser);
-    }
-    m_path = m_private->path();
 }
-
-PlayFolder::~PlayFolder() = default;
 
 } // namespace virn::launcher

@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-class QTemporaryDir;
+namespace virn {
+class QuestFolder;
+}
 
 namespace virn::launcher {
 
@@ -97,9 +99,11 @@ QString copyToUserRoot(const QuestEntry& quest, const QString& userRoot);
 
 /// Why `name` cannot name a new quest folder under `root`, in Russian; empty when it can.
 QString checkNewQuestName(const QString& root, const QString& name);
-/// Makes the folder of a new quest, empty but for its marker; the editor then makes its file.
-/// Raises LauncherError with the reason of checkNewQuestName() or of the file system.
-QString createQuestFolder(const QString& root, const QString& name);
+/// Makes the folder of a new quest named `name` under `root`, with its marker and its quest file:
+/// one room, titled `name`, for the editor to fill in (its choices and secret action "non").
+/// Returns the folder; raises LauncherError with the reason of checkNewQuestName() or of the file
+/// system, having left nothing behind.
+QString createQuest(const QString& root, const QString& name);
 
 /// Gives the folder of the user's quest `quest` the name `name`, checked as a new quest's name
 /// is (checkNewQuestName) in the same folder. Returns the new folder; raises LauncherError with
@@ -110,26 +114,10 @@ QString renameQuest(const QuestEntry& quest, const QString& name);
 /// when that cannot be done (the folder is then left as it was).
 void trashQuest(const QuestEntry& quest);
 
-/// The working folder in which the player plays a quest file named on the command line: the
-/// file's own folder when it is named data.mdb, else a private folder in which data.mdb links
-/// to the file (or is a read-only copy of it where no link can be made). The file itself is
-/// never changed. The private folder is removed with this object.
-class PlayFolder
-{
-public:
-    /// Raises LauncherError when the file is missing or no quest.
-    explicit PlayFolder(const QString& file);
-    ~PlayFolder();
-    PlayFolder(const PlayFolder&) = delete;
-    PlayFolder& operator=(const PlayFolder&) = delete;
-
-    QString path() const { return m_path; }
-    /// True when the folder is a private one that lives only as long as this object.
-    bool isPrivate() const { return m_private != nullptr; }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_private;
-    QString m_path;
-};
+/// The folder in which the player plays the quest file `file` named on the command line: its own
+/// folder when it is named data.mdb, else a private folder in which data.mdb leads to it, removed
+/// with the object (QuestFolder). The file itself is never changed. Raises LauncherError when the
+/// file is missing or no quest, or the private folder cannot be made.
+std::unique_ptr<QuestFolder> playFolder(const QString& file);
 
 } // namespace virn::launcher

@@ -60,14 +60,6 @@ QString displayName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-bool isTaken(const QString& path)
-{
-    struct stat status
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 QString ioReason(int error)
 {
     switch (error) {

@@ -5,16 +5,13 @@
 
 #include <sys/types.h>
 
-// The names of the quest files that the programs make: how an error names one, whether a name
-// is taken, and giving a finished file a name that nothing may hold yet, so that a quest file
-// appears whole under its name or not at all and never takes the place of anything.
+// The names of the quest files that the programs make: how an error names one, and giving a
+// finished file a name that nothing may hold yet, so that a quest file appears whole under its
+// name or not at all and never takes the place of anything.
 namespace virn::newname {
 
 /// The name by which an error names the file at `path`: its name without the folder.
 QString displayName(const QString& path);
-
-/// True when anything has the name `path`: a file, a folder, a link (one to a missing file too).
-bool isTaken(const QString& path);
 
 /// The Russian reason for the errno value of a failed file operation.
 QString ioReason(int error);

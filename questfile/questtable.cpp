@@ -1,6 +1,7 @@
 #include "questtable.h"
 
 #include "jetsignature.h"
+#include "nametaken.h"
 #include "newname.h"
 #include "runtimeerror.h"
 

@@ -1,6 +1,7 @@
 #include "roomtable.h"
 
 #include "jetfile.h"
+#include "nametaken.h"
 #include "newname.h"
 #include "questfile.h"
 #include "questtable.h"
@@ -216,7 +217,7 @@ RoomTable::RoomTable(const QString& connectionString, const QString& recordSourc
     m_impl->parts = parseRecordSource(recordSource);
     m_impl->keyColumn = static_cast<int>(m_impl->parts.fields.indexOf(kKeyColumn));
     // Only a name that nothing holds becomes a new quest (a link to a missing file is held).
-    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !newname::isTaken(m_impl->path))
+    if (!m_impl->path.isEmpty() && !m_impl->readOnly && !isNameTaken(m_impl->path))
         createQuestFile(m_impl->path);
     const QuestFile file = QuestFile::open(connectionString);
     m_impl->format = file.format();

@@ -1,5 +1,6 @@
 #include "temporaryquestfile.h"
 
+#include "nametaken.h"
 #include "newname.h"
 #include "questtable.h"
 #include "runtimeerror.h"
@@ -99,7 +100,7 @@ TemporaryQuestFile::TemporaryQuestFile(const QString& target, Placement placemen
     d.target = QFile::encodeName(target);
     d.name = newname::displayName(target);
     d.placement = placement;
-    if (placement == Placement::NoReplace && newname::isTaken(target))
+    if (placement == Placement::NoReplace && isNameTaken(target))
         throw err::writeFailed(d.name, newname::ioReason(EEXIST));
     const mode_t permissions = mode ? *mode : defaultMode(d.target, placement);
 
@@ -173,7 +174,7 @@ void createQuestFile(const QString& path)
 {
     // Only a name that nothing holds becomes a new quest; a link to a missing file is a name
     // that something holds.
-    if (newname::isTaken(path)) {
+    if (isNameTaken(path)) {
         struct stat status
         {
         };

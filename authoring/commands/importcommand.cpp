@@ -1,6 +1,7 @@
 // virnquest import: a quest file built from its text form.
 #include "commandline.h"
 #include "commands.h"
+#include "nametaken.h"
 #include "newname.h"
 #include "roomcount.h"
 #include "textform.h"
@@ -52,7 +53,7 @@ int runImport(const QStringList& arguments)
     const QString source = line.files().first();
     const QString output = line.isSet(kOutput) ? line.value(kOutput) : QStringLiteral("data.mdb");
     const bool force = line.isSet(kForce);
-    if (!force && newname::isTaken(output)) {
+    if (!force && isNameTaken(output)) {
         printError(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")
                        .arg(output));

@@ -2,6 +2,7 @@
 // every command of the scripts, for an author to change and import.
 #include "commandline.h"
 #include "commands.h"
+#include "nametaken.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -169,7 +170,7 @@ int runNew(const QStringList& arguments)
         printError(QStringLiteral("virnquest new: не удается записать «%1»: это папка.").arg(name));
         return kExitUsage;
     }
-    if (!force && (target.exists() || target.isSymLink())) {
+    if (!force && isNameTaken(name)) {
         printError(QStringLiteral("virnquest new: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")
                        .arg(name));

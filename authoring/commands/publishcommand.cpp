@@ -1,6 +1,7 @@
 // virnquest publish and preview: the quest as one self-contained HTML page that plays it.
 #include "commandline.h"
 #include "commands.h"
+#include "nametaken.h"
 #include "newname.h"
 #include "questtable.h"
 #include "webquest.h"
@@ -216,8 +217,7 @@ int runPublish(const QStringList& arguments)
     const QString output =
         line.isSet(kOutput) ? line.value(kOutput) : defaultOutput(line.questFile());
     const bool force = line.isSet(kForce);
-    const QFileInfo target(output);
-    if (!force && (target.exists() || target.isSymLink())) {
+    if (!force && isNameTaken(output)) {
         printError(QStringLiteral("virnquest publish: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")
                        .arg(output));

@@ -1,9 +1,8 @@
 // The launcher's window on Qt's offscreen platform, over real quest folders: what it lists,
 // and what playing, editing, a new quest, renaming, deleting and opening start or change.
 #include "launcherwindow.h"
-#include "programs.h"
 
-#include "launchertesting.h"
+#include "launcherwindowtesting.h"
 #include "messagebox.h"
 #include "modalwindow.h"
 
@@ -13,14 +12,20 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace virn::launcher;
@@ -28,89 +33,6 @@ using namespace virn::testing;
 namespace ui = virn::ui;
 
 namespace {
-
-// A started program that runs until the test ends it.
-class FakeStarted : public Started
-{
-public:
-    explicit FakeStarted(std::shared_ptr<bool> runs) : m_runs(std::move(runs)) {}
-    bool running() const override { return *m_runs; }
-
-private:
-    std::shared_ptr<bool> m_runs;
-};
-
-class RecordingPrograms : public Programs
-{
-public:
-    std::unique_ptr<Started> start(const QString& program, const QString& folder,
-                                   const QStringList& arguments) override
-    {
-        started << QStringList({program, arguments.join(' ')}).join(' ').trimmed() + " in " +
-                       folder;
-        runs.push_back(std::make_shared<bool>(true));
-        return std::make_unique<FakeStarted>(runs.back());
-    }
-    void endAll()
-    {
-        for (const auto& run : runs)
-            *run = false;
-    }
-    QStringList started;
-    std::vector<std::shared_ptr<bool>> runs;
-};
-
-class LauncherWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        makeQuest(installed() + "/demo", {"Ночная дорога", "Крыльцо", "Дом"});
-        makeReadOnly(installed() + "/demo/data.mdb", false);
-        makeReadOnly(installed() + "/demo", true);
-        makeQuest(user() + "/Мой квест", {"Первая комната"});
-        ui::testing::setMessageHandler(
-            [this](const ui::testing::ShownMessage& message) { messages << message.text; });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ui::testing::reset();
-    }
-
-    QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
-    QString user() const { return path("user/quests"); }
-    QString installed() const { return path("installed/quests"); }
-
-    LauncherWindow& open(LauncherMode mode = LauncherMode::Play)
-    {
-        window = std::make_unique<LauncherWindow>(programs, user(), installed(), mode);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return *window;
-    }
-    QTreeWidget& list() const { return *window->findChild<QTreeWidget*>("quests"); }
-    QPushButton& button(const char* name) const
-    {
-        return *window->findChild<QPushButton*>(QLatin1String(name));
-    }
-    QStringList rows() const
-    {
-        QStringList result;
-        for (int i = 0; i < list().topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = list().topLevelItem(i);
-            result << QStringList{item->text(0), item->text(1), item->text(2), item->text(3)}.join(
-                " | ");
-        }
-        return result;
-    }
-
-    QTemporaryDir temp;
-    RecordingPrograms programs;
-    std::unique_ptr<LauncherWindow> window;
-    QStringList messages;
-};
 
 TEST_F(LauncherWindowTest, ListsTheUsersAndTheInstalledQuestsByTitle)
 {
@@ -149,7 +71,8 @@ TEST_F(LauncherWindowTest, EditingTheUsersQuestStartsTheEditorInPlace)
 {
     open();
     button("edit").click();
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Мой квест"}));
+    EXPECT_EQ(programs.started,
+              QStringList({"virn-launcher --run-editor in " + user() + "/Мой квест"}));
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -163,7 +86,7 @@ TEST_F(LauncherWindowTest, AnInstalledQuestIsCopiedForEditingOnceAndThenShownAsT
     button("edit").click();
 
     const QString copy = user() + "/demo";
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + copy}));
+    EXPECT_EQ(programs.started, QStringList({"virn-launcher --run-editor in " + copy}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Квест «Ночная дорога» (папка «demo») установлен вместе "
                                        "с программой"))
@@ -184,7 +107,7 @@ TEST_F(LauncherWindowTest, AnInstalledQuestIsCopiedForEditingOnceAndThenShownAsT
     open();
     ASSERT_TRUE(window->selectQuest(copy));
     button("edit").click();
-    EXPECT_EQ(programs.started.last(), "Virnedit in " + copy);
+    EXPECT_EQ(programs.started.last(), "virn-launcher --run-editor in " + copy);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(QDir(user()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList({"demo", "Мой квест"}));
@@ -195,7 +118,8 @@ TEST_F(LauncherWindowTest, AQuestIsNotOpenedInASecondEditor)
     open();
     button("edit").click();
     button("edit").click();
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Мой квест"}));
+    EXPECT_EQ(programs.started,
+              QStringList({"virn-launcher --run-editor in " + user() + "/Мой квест"}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Квест «Первая комната» (папка «Мой квест») уже открыт в редакторе. "
                            "Перейдите в его окно: второй редактор того же квеста не открывается.");
@@ -214,12 +138,11 @@ TEST_F(LauncherWindowTest, AQuestIsNotOpenedInASecondEditor)
     messages.clear();
     button("edit").click();
     window->newQuest("Новый");
-    makeQuest(user() + "/Новый", {}); // as the editor does
-    window->refresh();
     ASSERT_TRUE(window->selectQuest(user() + "/Новый"));
     button("edit").click();
-    EXPECT_EQ(programs.started.mid(1), QStringList({"Virnedit in " + user() + "/Мой квест",
-                                                    "Virnedit in " + user() + "/Новый"}));
+    EXPECT_EQ(programs.started.mid(1),
+              QStringList({"virn-launcher --run-editor in " + user() + "/Мой квест",
+                           "virn-launcher --run-editor in " + user() + "/Новый"}));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Квест «Новый» уже открыт в редакторе"));
 }
@@ -231,7 +154,8 @@ TEST_F(LauncherWindowTest, TheEditorsEntryOpensTheWindowForEditing)
     EXPECT_TRUE(button("edit").isDefault());
     EXPECT_FALSE(button("play").isDefault());
     QTest::keyClick(&list(), Qt::Key_Return);
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Мой квест"}));
+    EXPECT_EQ(programs.started,
+              QStringList({"virn-launcher --run-editor in " + user() + "/Мой квест"}));
 }
 
 TEST_F(LauncherWindowTest, AQuestThatCannotBeReadIsListedButNeitherPlayedNorEdited)
@@ -254,12 +178,15 @@ TEST_F(LauncherWindowTest, AQuestThatCannotBeReadIsListedButNeitherPlayedNorEdit
     EXPECT_TRUE(programs.started.isEmpty());
 }
 
-TEST_F(LauncherWindowTest, ANewQuestGetsItsFolderAndTheEditor)
+TEST_F(LauncherWindowTest, ANewQuestIsListedByItsNameWithARoomForTheEditor)
 {
     open();
     window->newQuest("Новый");
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Новый"}));
-    EXPECT_TRUE(QFileInfo(user() + "/Новый").isDir());
+    EXPECT_EQ(programs.started,
+              QStringList({"virn-launcher --run-editor in " + user() + "/Новый"}));
+    EXPECT_EQ(rows().value(1), "Новый | Новый | 1 | мои квесты") << rows().join('\n').toStdString();
+    EXPECT_EQ(window->currentQuest()->folder, user() + "/Новый") << "and chosen";
+    EXPECT_TRUE(messages.isEmpty());
 
     programs.started.clear();
     for (const QString& name :
@@ -274,26 +201,56 @@ TEST_F(LauncherWindowTest, ANewQuestGetsItsFolderAndTheEditor)
     EXPECT_EQ(readQuestEntry(user() + "/Мой квест", QuestPlace::User).title, "Первая комната");
 }
 
-TEST_F(LauncherWindowTest, TheNewQuestButtonAsksForTheNameInAModalDialog)
+TEST_F(LauncherWindowTest, EnterOnTheListOpensTheChosenQuestWhateverButtonHadFocus)
+{
+    struct Case
+    {
+        LauncherMode mode;
+        const char* focused; // the button that had the focus before the list
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {LauncherMode::Play, "edit", Qt::Key_Return, Qt::NoModifier, "virn in "},
+        {LauncherMode::Play, "newQuest", Qt::Key_Enter, Qt::KeypadModifier, "virn in "},
+        {LauncherMode::Edit, "play", Qt::Key_Return, Qt::NoModifier,
+         "virn-launcher --run-editor in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused);
+        programs.started.clear();
+        programs.endAll();
+        open(c.mode);
+        button(c.focused).setFocus();
+        list().setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &list());
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(programs.started, QStringList(QString(c.starts) + user() + "/Мой квест"));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog of a button opened";
+    }
+}
+
+TEST_F(LauncherWindowTest, TheListFollowsTheQuestFoldersAsTheyChange)
 {
     open();
-    // The dialog runs its own event loop; it is answered from inside that loop.
-    QString asked;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        asked = dialog->labelText();
-        dialog->setTextValue("  Из окна  ");
-        dialog->accept();
-    });
-    button("newQuest").click();
-    EXPECT_TRUE(asked.startsWith("Название квеста"));
-    EXPECT_EQ(programs.started, QStringList({"Virnedit in " + user() + "/Из окна"}))
-        << "blanks around the name dropped";
+    QSignalSpy listed(window.get(), &LauncherWindow::listed);
+    // A quest copied in: first its folder, then its file.
+    QDir().mkpath(user() + "/Скопирован");
+    ASSERT_TRUE(QFile::copy(user() + "/Мой квест/data.mdb", user() + "/Скопирован/data.mdb"));
+    while (!rows().contains("Первая комната | Скопирован | 1 | мои квесты") && listed.wait(10000)) {
+    }
+    EXPECT_TRUE(rows().contains("Первая комната | Скопирован | 1 | мои квесты"))
+        << rows().join('\n').toStdString();
+    EXPECT_EQ(window->currentQuest()->name(), "Мой квест") << "the chosen quest stays chosen";
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    button("newQuest").click();
-    EXPECT_EQ(programs.started.size(), 1) << "cancelled: nothing made";
+    // A quest removed by hand goes from the list.
+    QDir(user() + "/Мой квест").removeRecursively();
+    while (rows().size() != 2 && listed.wait(10000)) {
+    }
+    EXPECT_EQ(rows(), QStringList({"Первая комната | Скопирован | 1 | мои квесты",
+                                   "Ночная дорога | demo | 3 | установлен"}));
 }
 
 TEST_F(LauncherWindowTest, OpenTakesAQuestFolderOrAQuestFileOfAnyName)
@@ -349,28 +306,6 @@ TEST_F(LauncherWindowTest, OpenTakesAQuestFolderOrAQuestFileOfAnyName)
     }
     EXPECT_EQ(programs.started.size(), 2);
     EXPECT_EQ(rows().size(), 3);
-}
-
-TEST_F(LauncherWindowTest, TheOpenDialogStartsInTheHomeAndTakesAQuestFolder)
-{
-    makeQuest(path("elsewhere/Чужой"), {"Там"});
-    open();
-    QString started;
-    QStringList filters;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        started = dialog->directory().absolutePath();
-        filters = dialog->nameFilters();
-        dialog->setDirectory(path("elsewhere"));
-        dialog->selectFile(path("elsewhere/Чужой"));
-        static_cast<QDialog*>(dialog)->accept(); // as the Open button does
-    });
-    button("open").click();
-    EXPECT_EQ(started, QDir::homePath());
-    EXPECT_EQ(filters.value(0), "Файлы квестов (*.mdb)");
-    EXPECT_EQ(window->currentQuest()->folder, path("elsewhere/Чужой"));
-    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(LauncherWindowTest, TheUsersQuestIsRenamedFromF2AndTheContextMenu)

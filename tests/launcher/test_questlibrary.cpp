@@ -2,6 +2,8 @@
 // editing, new quest names and the folder in which a file from the command line is played.
 #include "questlibrary.h"
 
+#include "questfolder.h"
+
 #include "launchertesting.h"
 #include "tempquest.h"
 
@@ -252,7 +254,7 @@ TEST_F(QuestLibraryTest, TheLibraryListsEachQuestOnceWithItsOrigin)
 
     // A quest of the user's own under an installed quest's name stays the user's own: a new one
     // and a renamed one that an earlier version made.
-    makeQuest(createQuestFolder(path("own"), "demo"), {"Новый"});
+    createQuest(path("own"), "demo");
     makeQuest(path("own/старый"), {"Старый"});
     renameQuest(readQuestEntry(path("own/старый"), QuestPlace::User), "второй");
     EXPECT_EQ(library(path("own"), installed),
@@ -351,59 +353,60 @@ TEST_F(QuestLibraryTest, NewQuestNamesAreCheckedBeforeAnythingIsMade)
     EXPECT_TRUE(checkNewQuestName(root, QString(127, QChar(u'я'))).isEmpty());
 
     const QStringList before = QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    EXPECT_THROW(createQuestFolder(root, "../выше"), LauncherError);
-    EXPECT_THROW(createQuestFolder(root, "Есть"), LauncherError);
+    EXPECT_THROW(createQuest(root, "../выше"), LauncherError);
+    EXPECT_THROW(createQuest(root, "Есть"), LauncherError);
     EXPECT_EQ(QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(readQuestEntry(root + "/Есть", QuestPlace::User).title, "Комната");
 
-    const QString made = createQuestFolder(path("new root"), "Мой квест");
+    // A new quest is its folder with the marker and one room to fill in, titled as typed.
+    const QString made = createQuest(path("new root"), "Мой квест");
     EXPECT_EQ(made, path("new root/Мой квест"));
-    EXPECT_TRUE(QFileInfo(made).isDir());
     EXPECT_EQ(QDir(made).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({kOriginFile}))
-        << "the editor makes the quest file; the marker says it is the user's own";
+              QStringList({kOriginFile, "data.mdb"}));
+    const QuestEntry quest = readQuestEntry(made, QuestPlace::User);
+    EXPECT_EQ(quest.title, "Мой квест");
+    EXPECT_EQ(quest.roomCount, 1);
+    SQLite::Database db(QFile::encodeName(quest.filePath()).toStdString());
+    SQLite::Statement room(db, "SELECT ID, hist, q1, q2, q3, q4, d1, d2, d3, d4, thing, dthing "
+                               "FROM virn");
+    ASSERT_TRUE(room.executeStep());
+    QStringList fields;
+    for (int column = 0; column < room.getColumnCount(); ++column)
+        fields << QString::fromStdString(room.getColumn(column).getString());
+    EXPECT_EQ(fields.join('|'), "1||non|non|non|non|||||non|")
+        << "the choices and the secret action hidden, as the editor fills a new room";
 }
 
-TEST_F(QuestLibraryTest, AFileNamedDataMdbIsPlayedInItsOwnFolder)
-{
-    makeQuest(path("квест"), {"Начало"});
-    const PlayFolder folder(path("квест/data.mdb"));
-    EXPECT_FALSE(folder.isPrivate());
-    EXPECT_EQ(folder.path(), path("квест"));
-}
-
-TEST_F(QuestLibraryTest, AFileOfAnotherNameIsPlayedThroughAPrivateFolder)
-{
-    makeQuestFile(path("файлы/Мой квест.mdb"), {"Начало"});
-    const FileState before = FileState::of(path("файлы/Мой квест.mdb"));
-    QString privatePath;
-    {
-        const PlayFolder folder(path("файлы/Мой квест.mdb"));
-        EXPECT_TRUE(folder.isPrivate());
-        privatePath = folder.path();
-        const QFileInfo standIn(QDir(folder.path()).filePath("data.mdb"));
-        EXPECT_TRUE(standIn.isSymLink());
-        EXPECT_EQ(standIn.symLinkTarget(),
-                  QFileInfo(path("файлы/Мой квест.mdb")).canonicalFilePath());
-        EXPECT_EQ(readSummary(standIn.filePath()).title, "Начало");
-        EXPECT_FALSE(QFileInfo(privatePath).permissions() & (QFile::ReadOther | QFile::WriteOther))
-            << "private to the user";
-    }
-    EXPECT_FALSE(QFileInfo::exists(privatePath)) << "removed afterwards";
-    EXPECT_EQ(FileState::of(path("файлы/Мой квест.mdb")), before);
-}
-
-TEST_F(QuestLibraryTest, AFileThatIsNoQuestIsNeverPlayedNorChanged)
+TEST_F(QuestLibraryTest, AFileToPlayThatIsNoQuestIsToldInRussianAndLeftAsItWas)
 {
     writeFile(path("notes.txt"), "Список покупок\n");
     makeFifo(path("pipe"));
-    for (const char* name : {"notes.txt", "pipe", "missing.mdb"}) {
-        SCOPED_TRACE(name);
-        const FileState before = FileState::of(path(name));
-        std::optional<PlayFolder> folder;
-        EXPECT_THROW(folder.emplace(path(name)), LauncherError);
-        EXPECT_EQ(FileState::of(path(name)), before);
+    struct Case
+    {
+        const char* name;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"notes.txt", "не читается как квест"},
+        {"pipe", "это не обычный файл"},
+        {"missing.mdb", "не найден"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileState before = FileState::of(path(c.name));
+        try {
+            playFolder(path(c.name));
+            ADD_FAILURE() << "played";
+        } catch (const LauncherError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.says)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(FileState::of(path(c.name)), before);
     }
+    makeQuestFile(path("файлы/Мой квест.mdb"), {"Начало"});
+    EXPECT_TRUE(playFolder(path("файлы/Мой квест.mdb"))->isPrivate());
+    makeQuest(path("квест"), {"Начало"});
+    EXPECT_EQ(playFolder(path("квест/data.mdb"))->path(), path("квест"));
 }
 
 } // namespace

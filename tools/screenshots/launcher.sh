@@ -149,7 +149,7 @@ player=$(window_named '^Virn 1')
 window_shot "$player" launcher-open-player
 end_program "$player"
 
-# A new quest: its name is asked for, then the editor starts on the empty quest.
+# A new quest: its name is asked for, then the editor starts on its first room.
 to_main
 keys shift+Tab space                # from Open back to New quest
 dialog=$(window_named '^Новый квест$')
