@@ -16,6 +16,10 @@ QString displayName(const QString& path);
 /// True when anything has the name `path`: a file, a folder, a link (one to a missing file too).
 bool isTaken(const QString& path);
 
+/// True when `a` and `b` are one file: the same file once links are followed (a second hard
+/// link too). False when either is missing.
+bool isSameFile(const QString& a, const QString& b);
+
 /// The Russian reason for the errno value of a failed file operation.
 QString ioReason(int error);
 

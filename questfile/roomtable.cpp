@@ -5,6 +5,7 @@
 #include "questfile.h"
 #include "questtable.h"
 #include "sqlitefile.h"
+#include "textstore.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -39,7 +40,7 @@ NullableText columnValue(const SQLite::Column& column)
     if (column.isNull())
         return std::nullopt;
     const auto* bytes = static_cast<const char*>(column.getBlob());
-    return QString::fromUtf8(bytes, column.getBytes());
+    return storedText(bytes, column.getBytes());
 }
 
 // The record source names fields of the quest table, `ID` among them, spelled here as the
