@@ -65,7 +65,7 @@ std::optional<qsizetype> decodeWellFormed(const unsigned char* in, qsizetype siz
 QString storedText(const char* bytes, qsizetype size)
 {
     if (size <= 0)
-        return QString();
+        return QString::fromUtf8(bytes, size);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(bytes, size));

@@ -9,7 +9,7 @@ namespace virn {
 
 /// The text that a quest file stores as the UTF-8 bytes `bytes`: each stretch that is not UTF-8
 /// one replacement character, as QString::fromUtf8 has it, but a leading U+FEFF kept as the
-/// character it is (fromUtf8 drops it as a byte order mark). Null for no bytes.
+/// character it is (fromUtf8 drops it as a byte order mark).
 QString storedText(const char* bytes, qsizetype size);
 
 /// The characters of the texts of a quest read from a file, in blocks that never move. A

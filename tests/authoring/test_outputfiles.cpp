@@ -133,14 +133,16 @@ TEST(QuestTexts, ALeadingByteOrderMarkIsKeptByExportAndPublish)
     RoomRow first;
     first.capt = QStringLiteral("\uFEFFНачало");
     first.hist = QStringLiteral("\uFEFF");
-    first.choice(1, "\uFEFFДальше", "% 1");
+    first.choice(1, QStringLiteral("\uFEFFДальше"), QStringLiteral("% 1"));
     dir.createQuest(insertRooms({first}));
 
     const ProgramRun exported = virnquest({"export"}, dir.path());
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
-    EXPECT_TRUE(exported.out.contains(QStringLiteral("capt: \uFEFFНачало")))
+    // Written as an escape, which a YAML reader cannot take for a byte order mark.
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("capt: \"\\ufeff\\u041d")))
         << exported.out.toStdString();
-    EXPECT_TRUE(exported.out.contains(QStringLiteral("\uFEFFДальше")));
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("hist: \"\\ufeff\"\n")));
+    EXPECT_TRUE(exported.out.contains(QStringLiteral("q1: \"\\ufeff\\u0414")));
 
     // Back to a quest file: the same texts.
     virn::testing::writeFile(dir.filePath(QStringLiteral("quest.yaml")), exported.out.toUtf8());
