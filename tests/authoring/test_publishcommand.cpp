@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using virn::testing::insertRooms;
@@ -144,10 +145,13 @@ TEST_F(Program, PublishIntoAMissingFolderSaysWhy)
         << run.err.toStdString();
 }
 
-// preview opens the page through xdg-open: a stand-in on PATH notes what it was given.
-TEST_F(Program, PreviewOpensATemporaryPageAndPrintsItsPath)
+// preview opens the page through xdg-open: a stand-in on PATH writes what it was given into a
+// pipe, which the test reads as soon as the stand-in has run.
+TEST_F(Program, PreviewOpensOnePagePerQuestAndPrintsItsPath)
 {
     dir.createQuest(insertRooms({RoomRow{}}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    ASSERT_TRUE(QFile::copy(dir.filePath(), dir.filePath(QStringLiteral("other/data.mdb"))));
     const QString bin = dir.filePath("bin");
     ASSERT_TRUE(QDir().mkpath(bin));
     {
@@ -156,25 +160,64 @@ TEST_F(Program, PreviewOpensATemporaryPageAndPrintsItsPath)
         opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$OPENED\"\n");
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    const QString opened = dir.filePath("opened");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(opened).constData(), 0600), 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
-    environment.insert(QStringLiteral("OPENED"), dir.filePath("opened"));
+    environment.insert(QStringLiteral("OPENED"), opened);
     environment.insert(QStringLiteral("TMPDIR"), dir.path());
-    const ProgramRun run =
-        virnquest({"preview", "--start", "1"}, dir.path(), Rights::Own, environment);
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    const QString path = run.out.trimmed();
-    EXPECT_TRUE(path.startsWith(dir.path() + QStringLiteral("/virnquest-"))) << path.toStdString();
+    const auto preview = [&](const QStringList& arguments) {
+        const ProgramRun run = virnquest(arguments, dir.path(), Rights::Own, environment);
+        QFile pipe(opened);
+        EXPECT_TRUE(pipe.open(QIODevice::ReadOnly)); // waits for the stand-in
+        EXPECT_EQ(QString::fromUtf8(pipe.readAll()).trimmed(), run.out.trimmed());
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        return run.out.trimmed();
+    };
+
+    const QString path = preview({"preview", "--start", "1"});
+    const QString folder = dir.filePath(QStringLiteral("virnquest-%1").arg(::geteuid()));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), folder);
     EXPECT_TRUE(path.endsWith(QStringLiteral(".html")));
     EXPECT_TRUE(virn::testing::fileBytes(path).contains("Content-Security-Policy"));
-    for (int i = 0; i < 100 && !QFileInfo::exists(dir.filePath("opened")); ++i)
-        ::usleep(50000);
-    EXPECT_EQ(QString::fromUtf8(virn::testing::fileBytes(dir.filePath("opened"))).trimmed(), path);
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0)
+        << "other users should not read the quest";
+
+    // The same quest by another name: its page again. Another quest: a page of its own.
+    EXPECT_EQ(preview({"preview", dir.filePath()}), path);
+    const QString other = preview({"preview", "other/data.mdb"});
+    EXPECT_NE(other, path);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     environment.insert(QStringLiteral("PATH"), dir.filePath("none"));
     const ProgramRun without = virnquest({"preview"}, dir.path(), Rights::Own, environment);
     EXPECT_EQ(without.status, 2);
     EXPECT_TRUE(without.err.contains(QStringLiteral("нет программы xdg-open")))
         << without.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(without.out.trimmed())) << "should remove the page it made";
+    EXPECT_FALSE(QFileInfo::exists(path)) << "should remove the page it made";
+}
+
+TEST_F(Program, PublishSaysWhatItWroteAndBesideAQuestThatCannotBeWrittenToGiveO)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+    const QString quest = dir.filePath(QStringLiteral("ro/data.mdb"));
+    virn::testing::TempQuestDir source;
+    source.createQuest(insertRooms({RoomRow{}}));
+    ASSERT_TRUE(QFile::copy(source.filePath(), quest));
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("ro")), readable));
+
+    const ProgramRun installed =
+        virnquest({"publish", "ro/data.mdb"}, dir.path(), Rights::Unprivileged);
+    EXPECT_EQ(installed.status, 2);
+    EXPECT_EQ(installed.err.toStdString(),
+              "virnquest publish: не удается записать «ro/ro.html»: нет прав на запись в папку "
+              "«ro». Укажите, куда записать страницу: virnquest publish -o СТРАНИЦА.html\n");
+
+    const ProgramRun elsewhere = virnquest({"publish", "ro/data.mdb", "-o", "страница.html"},
+                                           dir.path(), Rights::Unprivileged);
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err.toStdString();
+    EXPECT_EQ(elsewhere.out.toStdString(), "страница.html: страница квеста, 1 комната\n");
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), readable | QFile::WriteOwner);
 }
