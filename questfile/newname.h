@@ -13,6 +13,10 @@ namespace virn::newname {
 /// The name by which an error names the file at `path`: its name without the folder.
 QString displayName(const QString& path);
 
+/// True when `a` and `b` are one file: the same file once links are followed (a second hard
+/// link too). False when either is missing.
+bool isSameFile(const QString& a, const QString& b);
+
 /// The Russian reason for the errno value of a failed file operation.
 QString ioReason(int error);
 

@@ -7,6 +7,7 @@
 #include "questtable.h"
 #include "sqlitefile.h"
 #include "temporaryquestfile.h"
+#include "textstore.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -38,7 +39,7 @@ NullableText columnValue(const SQLite::Column& column)
     if (column.isNull())
         return std::nullopt;
     const auto* bytes = static_cast<const char*>(column.getBlob());
-    return QString::fromUtf8(bytes, column.getBytes());
+    return storedText(bytes, column.getBytes());
 }
 
 // The record source names fields of the quest table, `ID` among them, spelled here as the

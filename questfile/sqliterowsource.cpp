@@ -4,6 +4,7 @@
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "sqlitefile.h"
+#include "textstore.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -27,7 +28,7 @@ NullableText columnText(const SQLite::Column& value)
 {
     if (value.isNull())
         return std::nullopt;
-    return QString::fromUtf8(static_cast<const char*>(value.getBlob()), value.getBytes());
+    return storedText(static_cast<const char*>(value.getBlob()), value.getBytes());
 }
 
 // Resets a statement when the read ends, so that no read lock outlives the call.
@@ -213,7 +214,7 @@ std::vector<KeyedRow> SqliteRowSource::allRows(const QStringList& names)
                 const std::string_view value(field.bytes ? field.bytes : "",
                                              static_cast<size_t>(field.size));
                 if (!previous[i] || value != previousBytes[i]) {
-                    previous[i] = QString::fromUtf8(field.bytes, field.size);
+                    previous[i] = storedText(field.bytes, field.size);
                     previousBytes[i].assign(value);
                 }
                 row.values.push_back(previous[i]);

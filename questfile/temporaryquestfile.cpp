@@ -11,48 +11,11 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace virn {
 
 namespace {
-
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The permissions the finished file gets when the caller names none.
-mode_t defaultMode(const QByteArray& target, TemporaryQuestFile::Placement placement)
-{
-    struct stat status
-    {
-    };
-    if (placement == TemporaryQuestFile::Placement::Replace &&
-        ::stat(target.constData(), &status) == 0)
-        return status.st_mode & 07777;
-    return newFileMode();
-}
-
-// Flushes the file or folder at `path` to the disk; 0, or the errno value.
-int syncPath(const QByteArray& path, int flags)
-{
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
 
 QString insertSql()
 {
@@ -66,29 +29,29 @@ QString insertSql()
 
 struct TemporaryQuestFile::Impl
 {
-    QByteArray target;
     QString name; ///< the target's, for errors
-    Placement placement = Placement::NoReplace;
-    QByteArray temporary;
+    std::unique_ptr<OutputFile> file;
     std::unique_ptr<SQLite::Database> db;
     std::unique_ptr<SQLite::Transaction> transaction;
     std::unique_ptr<SQLite::Statement> insert;
-    bool placed = false;
 
     ~Impl()
     {
         insert.reset();
         transaction.reset(); // rolls back what was not committed
         db.reset();
-        if (placed || temporary.isEmpty())
-            return;
-        ::unlink(temporary.constData());
-        ::unlink((temporary + "-journal").constData());
+        if (file && !file->temporaryPath().isEmpty())
+            ::unlink((file->temporaryPath() + "-journal").constData());
     }
 
     [[noreturn]] void fail(const SQLite::Exception& e) const
     {
         throw sqlitefile::error(e, name, sqlitefile::Access::Writing);
+    }
+
+    [[noreturn]] void failed() const
+    {
+        throw err::writeFailed(name, newname::ioReason(file->error()));
     }
 };
 
@@ -97,23 +60,13 @@ TemporaryQuestFile::TemporaryQuestFile(const QString& target, Placement placemen
     : m_impl(std::make_unique<Impl>())
 {
     Impl& d = *m_impl;
-    d.target = QFile::encodeName(target);
     d.name = newname::displayName(target);
-    d.placement = placement;
-    if (placement == Placement::NoReplace && isNameTaken(target))
-        throw err::writeFailed(d.name, newname::ioReason(EEXIST));
-    const mode_t permissions = mode ? *mode : defaultMode(d.target, placement);
-
-    QByteArray temporary = d.target + ".new-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw err::writeFailed(d.name, newname::ioReason(errno));
-    d.temporary = temporary;
-    ::fchmod(fd, permissions);
-    ::close(fd);
+    d.file = std::make_unique<OutputFile>(target, placement, mode);
+    if (d.file->error() != 0)
+        d.failed();
     try {
-        d.db =
-            std::make_unique<SQLite::Database>(d.temporary.toStdString(), SQLite::OPEN_READWRITE);
+        d.db = std::make_unique<SQLite::Database>(d.file->temporaryPath().toStdString(),
+                                                  SQLite::OPEN_READWRITE);
         d.db->exec(questtable::createTableSql().toStdString());
         d.transaction = std::make_unique<SQLite::Transaction>(*d.db);
         d.insert = std::make_unique<SQLite::Statement>(*d.db, insertSql().toStdString());
@@ -159,15 +112,8 @@ void TemporaryQuestFile::commit()
     } catch (const SQLite::Exception& e) {
         d.fail(e);
     }
-    if (const int error = syncPath(d.temporary, O_RDONLY))
-        throw err::writeFailed(d.name, newname::ioReason(error));
-    if (const int error =
-            newname::moveName(d.temporary, d.target, d.placement == Placement::Replace))
-        throw err::writeFailed(d.name, newname::ioReason(error));
-    d.placed = true;
-    // The new name lasts once the folder is on the disk as well.
-    syncPath(QFile::encodeName(QFileInfo(QFile::decodeName(d.target)).absolutePath()),
-             O_RDONLY | O_DIRECTORY);
+    if (!d.file->commit())
+        d.failed();
 }
 
 void createQuestFile(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nullabletext.h"
+#include "outputfile.h"
 
 #include <QString>
 
@@ -12,20 +13,16 @@
 
 namespace virn {
 
-/// A quest file of our own format in the making: made with the empty quest table under a name
-/// of its own beside the file it is to become (the target's name with ".new-" and six random
-/// characters), filled with rooms, and given the target's name only when it is complete, so
-/// that the target holds the whole quest or stays as it was. Unless it was given the target's
-/// name it is removed when it goes. Every error names the target, never the file in the making.
+/// A quest file of our own format in the making: an OutputFile beside the file it is to become,
+/// made with the empty quest table, filled with rooms, and given the target's name only when it
+/// is complete, so that the target holds the whole quest or stays as it was. Unless it was
+/// given the target's name it is removed when it goes. Every error names the target, never the
+/// file in the making.
 class TemporaryQuestFile
 {
 public:
     /// What the finished file does to a file that has the target's name.
-    enum class Placement
-    {
-        Replace,   ///< takes its place, at once
-        NoReplace, ///< fails, even when another program makes it in the meantime
-    };
+    using Placement = OutputFile::Placement;
 
     /// Makes the empty quest beside `target`, with the permissions `mode`; without `mode`, those
     /// of the file it replaces (Replace, when there is one), else those of a new file (0666 less

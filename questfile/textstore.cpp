@@ -1,5 +1,7 @@
 #include "textstore.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,15 +16,12 @@ constexpr qsizetype kTextBlock = qsizetype(1) << 16;
 
 // Decodes well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF) into
 // `out`, which has room for `size` characters, and gives the number of characters; nothing at
-// the first byte that is not well formed, and for a byte order mark at the start. Quest texts are
+// the first byte that is not well formed. Quest texts are
 // Russian: two bytes a letter, which this decodes in a few steps where the general decoder sets up
 // a conversion for each text.
 std::optional<qsizetype> decodeWellFormed(const unsigned char* in, qsizetype size, char16_t* out)
 {
     const auto continuation = [&](qsizetype at) { return at < size && (in[at] & 0xC0) == 0x80; };
-    // QString::fromUtf8 drops a byte order mark at the start.
-    if (size >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
-        return std::nullopt;
     qsizetype written = 0;
     for (qsizetype i = 0; i < size;) {
         const unsigned char lead = in[i];
@@ -63,6 +62,15 @@ std::optional<qsizetype> decodeWellFormed(const unsigned char* in, qsizetype siz
 
 } // namespace
 
+QString storedText(const char* bytes, qsizetype size)
+{
+    if (size <= 0)
+        return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
+}
+
 char16_t* TextStore::reserve(qsizetype size)
 {
     if (size > m_left) {
@@ -90,9 +98,9 @@ QString TextStore::fromUtf8(const char* bytes, qsizetype size)
     if (const auto length =
             decodeWellFormed(reinterpret_cast<const unsigned char*>(bytes), size, start))
         return commit(start, *length);
-    // Anything else exactly as QString::fromUtf8 has it: one replacement character for each
+    // Anything else exactly as storedText() has it: one replacement character for each
     // stretch that is not UTF-8.
-    const QString decoded = QString::fromUtf8(bytes, size);
+    const QString decoded = storedText(bytes, size);
     std::copy_n(reinterpret_cast<const char16_t*>(decoded.constData()), decoded.size(), start);
     return commit(start, decoded.size());
 }

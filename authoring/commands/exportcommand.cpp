@@ -1,9 +1,8 @@
 // virnquest export: a quest file to its text form.
 #include "commandline.h"
+#include "commandoutput.h"
 #include "commands.h"
 #include "textform.h"
-
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -12,21 +11,33 @@ namespace virn::authoring {
 namespace {
 
 const QString kOutput = QStringLiteral("output");
+const QString kForce = QStringLiteral("force");
 
 } // namespace
 
 int runExport(const QStringList& arguments)
 {
-    CommandLine line(QStringLiteral("export"), QStringLiteral("[-o ТЕКСТ] [ФАЙЛ]"),
+    CommandLine line(QStringLiteral("export"), QStringLiteral("[-o ТЕКСТ] [--force] [ФАЙЛ]"),
                      QStringLiteral("Записывает квест ФАЙЛ (наш формат или Access) в текстовом "
                                     "виде YAML: комнаты по порядку номеров,\nкаждое поле на своей "
-                                    "строке. Без -o текст выводится на стандартный вывод."),
+                                    "строке. Без -o текст выводится на стандартный вывод; "
+                                    "существующий\nфайл заменяется только с --force (его "
+                                    "комментарии не сохранятся)."),
                      1);
     line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
                                       QStringLiteral("записать текст в этот файл"),
                                       QStringLiteral("ТЕКСТ")));
+    line.addOption(
+        QCommandLineOption(kForce, QStringLiteral("заменить файл -o, если он уже есть")));
     if (const auto status = line.parse(arguments))
         return *status;
+    const QString output = line.value(kOutput);
+    const bool toFile = !output.isEmpty() && output != QLatin1String("-");
+    if (toFile && namesQuestFile(output, line.questFile()))
+        return usageError(line.command(), QStringLiteral("текст не может заменить файл квеста"));
+    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    if (toFile && !mayWriteOutput(line.command(), output, overwrite))
+        return kExitUsage;
 
     QByteArray text;
     try {
@@ -37,21 +48,11 @@ int runExport(const QStringList& arguments)
         printError(QStringLiteral("virnquest export: %1").arg(e.message()));
         return kExitUsage;
     }
-    const QString output = line.value(kOutput);
-    if (output.isEmpty() || output == QLatin1String("-")) {
+    if (!toFile) {
         std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
     }
-    QSaveFile file(output);
-    const bool opened = file.open(QIODevice::WriteOnly);
-    if (!opened || file.write(text) != text.size() || !file.commit()) {
-        const QString reason =
-            opened ? QStringLiteral("ошибка записи.") : writeFailureReason(output);
-        printError(
-            QStringLiteral("virnquest export: не удается записать «%1»: %2").arg(output, reason));
-        return kExitUsage;
-    }
-    return kExitOk;
+    return writeOutputFile(line.command(), output, text, overwrite) ? kExitOk : kExitUsage;
 }
 
 } // namespace virn::authoring

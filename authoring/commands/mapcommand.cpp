@@ -1,10 +1,8 @@
 #include "commandline.h"
+#include "commandoutput.h"
 #include "commands.h"
 #include "map.h"
 #include "roomgraph.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <stdexcept>
@@ -31,8 +29,7 @@ int runMap(const QStringList& arguments)
         return kExitUsage;
     const QString path = line.questFile();
     const QString target = line.value(QStringLiteral("output"));
-    if (!target.isEmpty() &&
-        QFileInfo(target).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    if (!target.isEmpty() && namesQuestFile(target, path))
         return usageError(line.command(), QStringLiteral("карта не может заменить файл квеста"));
     const auto quest = openQuest(path);
     if (!quest)
@@ -51,12 +48,7 @@ int runMap(const QStringList& arguments)
         std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), stdout);
         return kExitOk;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        printError(QStringLiteral("virnquest map: не удалось записать файл «%1»").arg(target));
-        return kExitUsage;
-    }
-    return kExitOk;
+    return writeOutputFile(line.command(), target, data, Overwrite::Always) ? kExitOk : kExitUsage;
 }
 
 } // namespace virn::authoring

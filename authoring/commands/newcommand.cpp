@@ -1,12 +1,9 @@
 // virnquest new: the commented beginning of a quest in its text form, a few rooms that use
 // every command of the scripts, for an author to change and import.
 #include "commandline.h"
+#include "commandoutput.h"
 #include "commands.h"
 #include "nametaken.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace virn::authoring {
 
@@ -163,41 +160,10 @@ int runNew(const QStringList& arguments)
     if (const auto status = line.parse(arguments))
         return *status;
     const QString name = line.files().isEmpty() ? kDefaultName : line.files().first();
-    const QByteArray text(kStarter);
-    const QFileInfo target(name);
-    const bool force = line.isSet(kForce);
-    if (target.isDir()) {
-        printError(QStringLiteral("virnquest new: не удается записать «%1»: это папка.").arg(name));
+    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    if (!mayWriteOutput(line.command(), name, overwrite) ||
+        !writeOutputFile(line.command(), name, QByteArray(kStarter), overwrite))
         return kExitUsage;
-    }
-    if (!force && isNameTaken(name)) {
-        printError(QStringLiteral("virnquest new: файл «%1» уже есть; чтобы заменить его, "
-                                  "укажите --force")
-                       .arg(name));
-        return kExitUsage;
-    }
-    bool written = false;
-    bool opened = false;
-    if (force) {
-        QSaveFile file(name);
-        opened = file.open(QIODevice::WriteOnly);
-        written = opened && file.write(text) == text.size() && file.commit();
-    } else {
-        // Made only if nothing has taken the name meanwhile.
-        QFile file(name);
-        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        written = opened && file.write(text) == text.size() && file.flush();
-        if (opened && !written)
-            file.remove();
-    }
-    if (!written) {
-        const QString reason = !opened && QFileInfo(name).exists() && !force
-                                   ? QStringLiteral("файл уже существует.")
-                               : opened ? QStringLiteral("ошибка записи.")
-                                        : writeFailureReason(name);
-        printError(QStringLiteral("virnquest new: не удается записать «%1»: %2").arg(name, reason));
-        return kExitUsage;
-    }
     printOut(QStringLiteral("%1: начало квеста из 6 комнат. Файл квеста из него: virnquest "
                             "import %1")
                  .arg(name));

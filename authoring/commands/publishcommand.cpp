@@ -1,9 +1,11 @@
 // virnquest publish and preview: the quest as one self-contained HTML page that plays it.
 #include "commandline.h"
+#include "commandoutput.h"
 #include "commands.h"
 #include "nametaken.h"
 #include "newname.h"
 #include "questtable.h"
+#include "roomcount.h"
 #include "webquest.h"
 
 #include <QCoreApplication>
@@ -12,14 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace virn::authoring {
@@ -110,42 +110,52 @@ QString defaultOutput(const QString& questFile)
         if (name.isEmpty())
             name = info.completeBaseName();
     }
-    return QDir(info.path()).filePath(name + QStringLiteral(".html"));
+    return QDir::cleanPath(QDir(info.path()).filePath(name + QStringLiteral(".html")));
 }
 
-// Writes `bytes` to a new file beside `path` and renames it into place: the page appears whole
-// or not at all, and replaces an existing file only when `replace`. Returns 0 or the errno
-// value of the failure.
-int writeBeside(const QString& path, const QByteArray& bytes, bool replace)
+// This user's folder of preview pages in the temporary folder, made private the first time, so
+// that no other user reads a quest there or puts a file in the way. Nothing, having said why,
+// when it cannot be had.
+std::optional<QString> previewFolder()
 {
-    const QFileInfo info(path);
-    const QByteArray temporary = QFile::encodeName(
-        QStringLiteral("%1/.%2.%3")
-            .arg(info.absolutePath(), info.fileName())
-            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t written =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        ok = written > 0 || (written < 0 && errno == EINTR);
-        done += written > 0 ? written : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    ::close(fd);
-    if (ok)
-        error = newname::moveName(temporary, QFile::encodeName(path), replace);
-    if (error != 0)
-        ::unlink(temporary.constData());
-    return error;
+    const QString folder =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("virnquest-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    QString reason;
+    struct stat status
+    {
+    };
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        reason = newname::ioReason(errno);
+    else if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+             status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)
+        reason = QStringLiteral("это не ваша закрытая папка.");
+    if (reason.isEmpty())
+        return folder;
+    printError(
+        QStringLiteral("virnquest preview: не удается записать временную страницу в «%1»: %2")
+            .arg(folder, reason));
+    return std::nullopt;
+}
+
+// The preview page of the quest file `questFile` in `folder`: one name for each quest file, so
+// that each preview replaces the page of the last one.
+QString previewPage(const QString& folder, const QString& questFile)
+{
+    const QFileInfo info(questFile);
+    const QString key =
+        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(key), QCryptographicHash::Sha256).toHex();
+    return QDir(folder).filePath(QStringLiteral("%1-%2.html")
+                                     .arg(QFileInfo(defaultOutput(questFile)).completeBaseName(),
+                                          QString::fromLatin1(hash.left(12))));
 }
 
 struct Published
 {
     QByteArray page;
+    int rooms = 0;
     std::optional<int> status; ///< the exit status when the command ends here
 };
 
@@ -154,18 +164,19 @@ Published publish(const CommandLine& line)
 {
     const std::optional<qint64> start = line.positiveNumber(kStart, 1);
     if (!start)
-        return {{}, kExitUsage};
+        return {{}, 0, kExitUsage};
     const QString file = line.questFile();
     if (!mayReadQuest(file))
-        return {{}, kExitUsage};
+        return {{}, 0, kExitUsage};
     Quest quest;
     try {
         quest = readWholeQuest(file);
     } catch (const RuntimeError& error) {
-        return {{}, reportError(file, error)};
+        return {{}, 0, reportError(file, error)};
     }
     if (line.isSet(kStart) && *start > quest.roomCount()) {
         return {{},
+                0,
                 usageError(line.command(),
                            quest.roomCount() == 0
                                ? QStringLiteral("в квесте нет комнат, начать с комнаты %1 "
@@ -177,11 +188,12 @@ Published publish(const CommandLine& line)
                                      .arg(quest.roomCount()))};
     }
     try {
-        return {publishedPage(webQuestJson(quest, static_cast<int>(*start))), std::nullopt};
+        return {publishedPage(webQuestJson(quest, static_cast<int>(*start))),
+                static_cast<int>(quest.roomCount()), std::nullopt};
     } catch (const RuntimeFilesError& error) {
         printError(QStringLiteral("virnquest %1: программа повреждена, страницу не собрать (%2)")
                        .arg(line.command(), QString::fromUtf8(error.what())));
-        return {{}, kExitUsage};
+        return {{}, 0, kExitUsage};
     }
 }
 
@@ -216,21 +228,21 @@ int runPublish(const QStringList& arguments)
 
     const QString output =
         line.isSet(kOutput) ? line.value(kOutput) : defaultOutput(line.questFile());
-    const bool force = line.isSet(kForce);
-    if (!force && isNameTaken(output)) {
-        printError(QStringLiteral("virnquest publish: файл «%1» уже есть; чтобы заменить его, "
-                                  "укажите --force")
-                       .arg(output));
+    if (namesQuestFile(output, line.questFile()))
+        return usageError(line.command(), QStringLiteral("страница не может заменить файл квеста"));
+    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    if (!mayWriteOutput(line.command(), output, overwrite))
         return kExitUsage;
-    }
     const Published published = publish(line);
     if (published.status)
         return *published.status;
-    if (const int error = writeBeside(output, published.page, force)) {
-        printError(QStringLiteral("virnquest publish: не удается записать «%1»: %2")
-                       .arg(output, newname::ioReason(error)));
+    // The page of an installed quest cannot go beside it.
+    const QString hint = line.isSet(kOutput) ? QString()
+                                             : QStringLiteral("Укажите, куда записать страницу: "
+                                                              "virnquest publish -o СТРАНИЦА.html");
+    if (!writeOutputFile(line.command(), output, published.page, overwrite, hint))
         return kExitUsage;
-    }
+    printOut(QStringLiteral("%1: страница квеста, %2").arg(output, roomCountText(published.rooms)));
     return kExitOk;
 }
 
@@ -249,20 +261,15 @@ int runPreview(const QStringList& arguments)
         return *published.status;
 
     // The page outlives the program: the browser reads it after xdg-open has returned.
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("virnquest-XXXXXX.html")));
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(published.page) != published.page.size() || !file.flush()) {
-        printError(QStringLiteral("virnquest preview: не удается записать временную страницу: "
-                                  "%1")
-                       .arg(newname::ioReason(errno)));
-        if (!file.fileName().isEmpty())
-            file.remove();
+    const std::optional<QString> folder = previewFolder();
+    if (!folder)
         return kExitUsage;
-    }
-    file.close();
-    const QString path = file.fileName();
+    const QString path = previewPage(*folder, line.questFile());
+    if (!writeOutputFile(line.command(), path, published.page, Overwrite::Always))
+        return kExitUsage;
     printOut(path);
     if (!QProcess::startDetached(QStringLiteral("xdg-open"), {path})) {
+        QFile::remove(path);
         printError(QStringLiteral("virnquest preview: не удается открыть страницу: нет "
                                   "программы xdg-open"));
         return kExitUsage;

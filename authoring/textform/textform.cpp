@@ -3,6 +3,7 @@
 #include "questreading.h"
 #include "questtable.h"
 #include "temporaryquestfile.h"
+#include "textstore.h"
 #include "unclosedquote.h"
 
 #include <yaml-cpp/eventhandler.h>
@@ -355,7 +356,7 @@ private:
 
     NullableText decode(const YAML::Mark& mark, const std::string& tag, const std::string& value)
     {
-        QString text = QString::fromStdString(value);
+        QString text = storedText(value.data(), qsizetype(value.size()));
         if (tag == kTagLf || tag == kTagCrLf) {
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);

@@ -9,7 +9,7 @@
 
 using virn::TextStore;
 
-TEST(TextStore, DecodesAsQStringFromUtf8)
+TEST(TextStore, DecodesAsQStringFromUtf8ButKeepsALeadingFeff)
 {
     const char* const cases[] = {
         "",
@@ -19,7 +19,7 @@ TEST(TextStore, DecodesAsQStringFromUtf8)
         "\xF0\x9F\x97\x9D ключ",       // four bytes: a pair of surrogates
         "\xF4\x8F\xBF\xBF",            // U+10FFFF, the last
         "\xEF\xBF\xBF\xEF\xB7\x90",    // non-characters are characters too
-        "\xEF\xBB\xBF\xD1\x81 меткой", // a byte order mark at the start is dropped
+        "\xEF\xBB\xBF\xD1\x81 меткой", // U+FEFF at the start is kept, as stored
         "метка \xEF\xBB\xBF внутри",   // and kept inside
         "\xC0\xAF",                    // an overlong slash
         "\xE0\x80\xAF",                // another
@@ -34,10 +34,14 @@ TEST(TextStore, DecodesAsQStringFromUtf8)
     TextStore texts;
     for (const char* bytes : cases) {
         const qsizetype size = qsizetype(std::strlen(bytes));
-        const QString expected = QString::fromUtf8(bytes, size);
+        // QString::fromUtf8 drops U+FEFF at the start as a byte order mark; a quest keeps it.
+        const bool feff = std::strncmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+        const QString expected = feff ? QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3)
+                                      : QString::fromUtf8(bytes, size);
         const QString decoded = texts.fromUtf8(bytes, size);
         EXPECT_EQ(decoded, expected) << bytes;
         EXPECT_EQ(decoded.size(), expected.size()) << bytes;
+        EXPECT_EQ(virn::storedText(bytes, size), expected) << bytes;
     }
     EXPECT_EQ(texts.number(-42), QStringLiteral("-42"));
     EXPECT_EQ(texts.number(9223372036854775807), QStringLiteral("9223372036854775807"));
