@@ -117,16 +117,25 @@ class LivePage extends QuestPage {
     this.view.game = this.game;
   }
 
-  playFrom(room) {
+  async playFrom(room) {
     if (this.busy)
       return;
     this.journal = { start: room, steps: [] };
     this.questData.start = room;
-    this.freshGame();
+    this.stopped = false;
+    this.setTakingInput(true);
+    this.resumeButton.hidden = true;
+    this.gameBox.hidden = false;
+    this.view.reset();
+    this.makeGame();
+    await this.run(() => this.game.StartGame());
+    this.showCurrentRoom();
+    this.takePending();
   }
 
   newGame() {
-    if (this.busy)
+    // While the text is damaged there is no quest to play.
+    if (this.busy || !this.fault.hidden)
       return;
     if (this.game === null || this.stopped) {
       this.playFrom(this.journal.start);
@@ -160,7 +169,6 @@ class LivePage extends QuestPage {
   placeFocus() {
     super.placeFocus();
     this.showCurrentRoom();
-    this.takePending();
   }
 
   questCame(data) {
@@ -204,7 +212,7 @@ class LivePage extends QuestPage {
 
   mapPicked(event) {
     const node = event.target.closest?.('g.node[data-room]');
-    if (!node || !this.map.contains(node) || this.busy)
+    if (!node || !this.map.contains(node) || this.busy || !this.fault.hidden)
       return false;
     this.say('');
     this.playFrom(Number(node.dataset.room));

@@ -102,11 +102,10 @@ void PreviewSession::reread()
     }
     const QByteArray serial = QByteArray::number(++m_serial);
     if (!error.isEmpty()) {
-        m_error = errorLine > 0 ? QStringLiteral("строка %1: %2").arg(errorLine).arg(error)
-                                : error;
-        m_server.publish("fault", "{\"v\":" + serial + ",\"fault\":{\"line\":" +
-                                      QByteArray::number(errorLine) +
-                                      ",\"text\":" + jsonText(error) + "}}",
+        m_error = errorLine > 0 ? QStringLiteral("строка %1: %2").arg(errorLine).arg(error) : error;
+        m_server.publish("fault",
+                         "{\"v\":" + serial + ",\"fault\":{\"line\":" +
+                             QByteArray::number(errorLine) + ",\"text\":" + jsonText(error) + "}}",
                          {"quest", "map"});
         return;
     }
@@ -125,8 +124,8 @@ void PreviewSession::reread()
     } catch (const std::runtime_error&) {
         svg.clear(); // no map, the game goes on without it
     }
-    m_server.publish("map", "{\"v\":" + serial + ",\"svg\":" + jsonText(QString::fromUtf8(svg)) +
-                                "}");
+    m_server.publish("map",
+                     "{\"v\":" + serial + ",\"svg\":" + jsonText(QString::fromUtf8(svg)) + "}");
 }
 
 } // namespace virn::authoring

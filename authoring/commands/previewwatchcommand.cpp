@@ -142,8 +142,8 @@ int runPreviewWatch(const CommandLine& line)
     printOut(QStringLiteral("Страница квеста: %1").arg(address));
     printOut(QStringLiteral("Она обновляется при каждом сохранении файла; остановить — Ctrl+C."));
     if (!session.lastError().isEmpty())
-        printError(QStringLiteral("virnquest preview: %1: %2").arg(line.files().first(),
-                                                                    session.lastError()));
+        printError(QStringLiteral("virnquest preview: %1: %2")
+                       .arg(line.files().first(), session.lastError()));
     if (!QProcess::startDetached(QStringLiteral("xdg-open"), {address}))
         printError(QStringLiteral("virnquest preview: не удается открыть страницу: нет "
                                   "программы xdg-open; откройте адрес в браузере сами"));

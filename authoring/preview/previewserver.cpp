@@ -68,58 +68,58 @@ PreviewServer::~PreviewServer()
 bool PreviewServer::start()
 {
     State& s = *m_state;
-    s.server.set_pre_routing_handler([&s](const httplib::Request& request,
-                                          httplib::Response& response) {
-        const std::string host = request.get_header_value("Host");
-        const std::string port = ":" + std::to_string(s.port);
-        if (host != kLoopback + port && host != "localhost" + port) {
-            response.status = 403;
-            response.set_content("403\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        response.set_header("Cache-Control", "no-store");
-        response.set_header("X-Content-Type-Options", "nosniff");
-        response.set_header("Referrer-Policy", "no-referrer");
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    s.server.set_pre_routing_handler(
+        [&s](const httplib::Request& request, httplib::Response& response) {
+            const std::string host = request.get_header_value("Host");
+            const std::string port = ":" + std::to_string(s.port);
+            if (host != kLoopback + port && host != "localhost" + port) {
+                response.status = 403;
+                response.set_content("403\n", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            response.set_header("Cache-Control", "no-store");
+            response.set_header("X-Content-Type-Options", "nosniff");
+            response.set_header("Referrer-Policy", "no-referrer");
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     s.server.Get("/" + s.token + "/", [&s](const httplib::Request&, httplib::Response& response) {
         const std::lock_guard<std::mutex> guard(s.lock);
         response.set_content(s.page, "text/html; charset=utf-8");
     });
-    s.server.Get("/" + s.token + "/events", [&s](const httplib::Request&,
-                                                  httplib::Response& response) {
-        // What this stream has sent: the serial of each event name.
-        auto sent = std::make_shared<std::map<std::string, unsigned long long>>();
-        response.set_chunked_content_provider(
-            "text/event-stream", [&s, sent](size_t, httplib::DataSink& sink) {
-                std::string out;
-                {
-                    std::unique_lock<std::mutex> guard(s.lock);
-                    const auto unsent = [&] {
-                        for (const auto& [name, event] : s.events) {
-                            if ((*sent)[name] != event.serial)
-                                return true;
-                        }
-                        return false;
-                    };
-                    if (!s.changed.wait_for(guard, kKeepAlive,
-                                            [&] { return s.stopping || unsent(); }))
-                        out = ":\n\n";
-                    if (s.stopping)
-                        return false;
-                    std::map<unsigned long long, const std::string*> unsentInOrder;
-                    for (const auto& [name, event] : s.events) {
-                        if ((*sent)[name] != event.serial) {
-                            unsentInOrder.emplace(event.serial, &event.text);
-                            (*sent)[name] = event.serial;
-                        }
-                    }
-                    for (const auto& [serial, text] : unsentInOrder)
-                        out += *text;
-                }
-                return sink.write(out.data(), out.size());
-            });
-    });
+    s.server.Get("/" + s.token + "/events",
+                 [&s](const httplib::Request&, httplib::Response& response) {
+                     // What this stream has sent: the serial of each event name.
+                     auto sent = std::make_shared<std::map<std::string, unsigned long long>>();
+                     response.set_chunked_content_provider(
+                         "text/event-stream", [&s, sent](size_t, httplib::DataSink& sink) {
+                             std::string out;
+                             {
+                                 std::unique_lock<std::mutex> guard(s.lock);
+                                 const auto unsent = [&] {
+                                     for (const auto& [name, event] : s.events) {
+                                         if ((*sent)[name] != event.serial)
+                                             return true;
+                                     }
+                                     return false;
+                                 };
+                                 if (!s.changed.wait_for(guard, kKeepAlive,
+                                                         [&] { return s.stopping || unsent(); }))
+                                     out = ":\n\n";
+                                 if (s.stopping)
+                                     return false;
+                                 std::map<unsigned long long, const std::string*> unsentInOrder;
+                                 for (const auto& [name, event] : s.events) {
+                                     if ((*sent)[name] != event.serial) {
+                                         unsentInOrder.emplace(event.serial, &event.text);
+                                         (*sent)[name] = event.serial;
+                                     }
+                                 }
+                                 for (const auto& [serial, text] : unsentInOrder)
+                                     out += *text;
+                             }
+                             return sink.write(out.data(), out.size());
+                         });
+                 });
     s.server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
             response.set_content(std::to_string(response.status) + "\n", "text/plain");

@@ -90,7 +90,15 @@ bool writePreviewAddress(const QString& questTextPath, const QString& address)
 void removePreviewAddress(const QString& questTextPath)
 {
     const QString path = previewAddressFile(questTextPath);
-    if (!path.isEmpty())
+    if (path.isEmpty())
+        return;
+    // Only our own: a second preview of the same file may have written its address since.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.read(kMaxFileSize).split('\n');
+    file.close();
+    if (lines.size() >= 2 && lines.at(1) == QByteArray::number(::getpid()))
         ::unlink(QFile::encodeName(path).constData());
 }
 

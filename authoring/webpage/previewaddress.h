@@ -30,7 +30,8 @@ QString previewAddressFile(const QString& questTextPath);
 /// into place), mode 0600. Returns false when it cannot.
 bool writePreviewAddress(const QString& questTextPath, const QString& address);
 
-/// Removes the file that writePreviewAddress wrote for `questTextPath`.
+/// Removes the file that writePreviewAddress wrote for `questTextPath`, when this process
+/// wrote it.
 void removePreviewAddress(const QString& questTextPath);
 
 /// The address of the running preview of `questTextPath`, or nothing when there is none (no

@@ -155,6 +155,9 @@ class PreviewTest(unittest.TestCase):
         self.preview = Preview(self.folder, text, *extra)
         return self.preview
 
+    def shot(self, name, dark=False):
+        self.browser.shot(name, width=1280, height=800, dark=dark)
+
     def live(self):
         return self.browser.driver.execute_script(LIVE_SCRIPT)
 
@@ -201,6 +204,7 @@ class PreviewTest(unittest.TestCase):
         self.assertTrue(state['fault'].startswith('Строка %d: кавычка не закрыта' % line),
                         state['fault'])
         self.assertFalse(state['gameShown'])
+        self.shot('preview-fault')
 
         # Mended: the game is back where it was.
         p.write(quest_text(ROOMS, {3: 'Зал снова.'}))
@@ -255,11 +259,8 @@ class PreviewTest(unittest.TestCase):
         self.assertEqual(state['story'], '<b>Сад</b> за <script>alert(1)</script> оградой.')
         self.assertEqual(self.browser.driver.execute_script(
             'return document.querySelectorAll("b, #story script, img").length'), 0)
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            self.browser.driver.set_window_size(1280, 800)
-            self.browser.driver.save_screenshot(os.path.join(SHOTS, 'preview-map.png'))
-            self.browser.driver.set_window_size(1024, 768)
+        self.shot('preview-map')
+        self.shot('preview-map-dark', dark=True)
 
         # What the editor opens for «Играть с этой комнаты»: the address in the runtime
         # folder, with ?room=N.
