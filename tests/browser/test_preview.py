@@ -5,7 +5,9 @@ quest text from a temporary folder, headless Chromium plays it while the test sa
 Environment: VIRNQUEST (the program), VIRN_SHOTS (a folder for screenshots; optional); the
 browser machinery is that of test_page.py.
 """
+import functools
 import http.client
+import http.server
 import json
 import os
 import select
@@ -13,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import unittest
 import urllib.parse
 
@@ -318,6 +321,69 @@ class PreviewTest(unittest.TestCase):
                 'return document.getElementById("live-status").textContent') != '',
             'the page to tell it is offline')
         self.assertFalse(state['busy'])
+
+
+HOSTILE_SVG = '''<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+     viewBox="0 0 100 100" onload="window.hit=1">
+<script>window.hit=2</script>
+<g id="node1" class="node" style="background:url(http://evil.example/)">
+<title>r1</title>
+<g id="a_node1"><a xlink:href="javascript:window.hit=3" xlink:title="&lt;b&gt;подсказка&lt;/b&gt;">
+<path fill="url(http://evil.example/p)" stroke="black" d="M1,1L9,9" onclick="window.hit=4"/>
+<text x="5" y="5" font-size="14.00">1. &lt;img src=x onerror=window.hit=5&gt;</text>
+</a></g>
+<image href="http://evil.example/i.png" width="9" height="9"/>
+<foreignObject width="9" height="9"><div xmlns="http://www.w3.org/1999/xhtml">x</div></foreignObject>
+<use href="#node1"/>
+</g>
+</svg>'''
+
+CHECK_DRAWING = '''
+const done = arguments[arguments.length - 1];
+import('./livemap.js').then(({ mapDrawing }) => {
+  const svg = mapDrawing(arguments[0]);
+  document.body.append(svg);
+  const names = [...svg.querySelectorAll('*')].map((e) => e.localName);
+  const attributes = [svg, ...svg.querySelectorAll('*')].flatMap(
+    (e) => [...e.attributes].map((a) => a.name + '=' + a.value));
+  done({ names, attributes, text: svg.querySelector('text').textContent,
+         tip: svg.querySelector('g.node g > title').textContent,
+         room: svg.querySelector('g.node').dataset.room, hit: window.hit ?? null });
+}, (error) => done({ error: String(error) }));
+'''
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class MapDrawingTest(unittest.TestCase):
+    """The map's allow-list, on an SVG no drawing program would make: the module as it is,
+    from a static server of web/ on 127.0.0.1."""
+
+    def test_hostile_svg_is_drawn_as_shapes_and_text_alone(self):
+        web = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'web')
+        handler = functools.partial(QuietHandler, directory=web)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        browser = Browser()
+        try:
+            browser.driver.get('http://127.0.0.1:%d/page.html' % server.server_port)
+            result = browser.driver.execute_async_script(CHECK_DRAWING, HOSTILE_SVG)
+        finally:
+            browser.close()
+            server.shutdown()
+            server.server_close()
+        self.assertNotIn('error', result)
+        self.assertEqual(set(result['names']), {'g', 'title', 'path', 'text'})
+        for attribute in result['attributes']:
+            self.assertNotRegex(attribute, r'^(on|style|href|xlink|id=)|url\(|javascript')
+        self.assertEqual(result['text'], '1. <img src=x onerror=window.hit=5>')
+        self.assertEqual(result['tip'], '<b>подсказка</b>')
+        self.assertEqual((result['room'], result['hit']), ('1', None))
 
 
 if __name__ == '__main__':
