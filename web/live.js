@@ -193,6 +193,7 @@ class LivePage extends QuestPage {
       return;
     this.serial = data.v;
     this.pending = null;
+    this.say('');
     const { line, text } = data.fault;
     this.fault.querySelector('.text').textContent = line > 0 ? TEXTS.faultLine(line, text) : text;
     this.fault.hidden = false;
