@@ -55,7 +55,7 @@ QByteArray randomToken(int length)
     return token;
 }
 
-PreviewServer::PreviewServer(QByteArray token) : m_state(std::make_unique<State>())
+PreviewServer::PreviewServer(const QByteArray& token) : m_state(std::make_unique<State>())
 {
     m_state->token = token.toStdString();
 }
@@ -153,7 +153,7 @@ QString PreviewServer::address() const
         .arg(QString::fromStdString(m_state->token));
 }
 
-void PreviewServer::setPage(QByteArray page)
+void PreviewServer::setPage(const QByteArray& page)
 {
     const std::lock_guard<std::mutex> guard(m_state->lock);
     m_state->page = page.toStdString();

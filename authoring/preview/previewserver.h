@@ -20,7 +20,7 @@ class PreviewServer
 {
 public:
     /// `token`: letters and digits only, the secret part of every path.
-    explicit PreviewServer(QByteArray token);
+    explicit PreviewServer(const QByteArray& token);
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;
     PreviewServer& operator=(const PreviewServer&) = delete;
@@ -33,7 +33,7 @@ public:
     /// The page's address: http://127.0.0.1:PORT/TOKEN/
     QString address() const;
 
-    void setPage(QByteArray page);
+    void setPage(const QByteArray& page);
     /// Sends the event `name` (letters) with `data` (one line of text, no line breaks) to every
     /// open stream. It replaces the last event of that name and those named in `replaces`: a
     /// new stream gets the last of each, in the order they were published.

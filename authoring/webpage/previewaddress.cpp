@@ -31,7 +31,7 @@ QString runtimeFolder()
         base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         return {};
-    const QString folder = QDir(base).filePath(QStringLiteral("virn"));
+    QString folder = QDir(base).filePath(QStringLiteral("virn"));
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return {};
