@@ -354,6 +354,34 @@ import('./livemap.js').then(({ mapDrawing }) => {
 '''
 
 
+class CommandLineTest(unittest.TestCase):
+    """What --watch refuses before it serves anything: status 2 and the reason in Russian."""
+
+    def test_refusals(self):
+        folder = tempfile.mkdtemp(prefix='virn-preview-')
+        try:
+            quest = os.path.join(folder, 'квест.yaml')
+            with open(quest, 'w', encoding='utf-8') as file:
+                file.write(quest_text(ROOMS))
+            env = dict(os.environ, XDG_RUNTIME_DIR=folder)
+            cases = [
+                ([], 'с --watch укажите текстовый файл квеста'),
+                ([os.path.join(folder, 'нет.yaml')], 'нет.yaml» нет'),
+                ([quest, '--start', '8'], 'комнаты 8 в квесте нет: номера комнат от 1 до 7'),
+                ([quest, '--start', '0'], '--start'),
+            ]
+            for arguments, message in cases:
+                result = subprocess.run([VIRNQUEST, 'preview', '--watch', *arguments], env=env,
+                                        capture_output=True, text=True, timeout=WAIT)
+                self.assertEqual(result.returncode, 2, (arguments, result.stderr))
+                self.assertIn(message, result.stderr, arguments)
+                self.assertEqual(result.stdout, '', arguments)
+            self.assertEqual(os.listdir(os.path.join(folder, 'virn'))
+                             if os.path.isdir(os.path.join(folder, 'virn')) else [], [])
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
