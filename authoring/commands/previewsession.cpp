@@ -2,14 +2,14 @@
 // to the open pages.
 #include "previewsession.h"
 
-#include "check.h"
+#include "commandline.h"
 #include "map.h"
 #include "publishedpage.h"
 #include "roomgraph.h"
 #include "textform.h"
 #include "webquest.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,6 +74,19 @@ void PreviewSession::watchAgain()
         m_watcher.addPath(m_path);
 }
 
+void PreviewSession::setPage(const QByteArray& questJson, const QByteArray& serial)
+{
+    try {
+        m_server.setPage(publishedPage(questJson, livePage(serial)));
+        m_pageSet = true;
+    } catch (const RuntimeFilesError& error) {
+        printError(QStringLiteral("virnquest preview: программа повреждена, страницу не собрать "
+                                  "(%1)")
+                       .arg(QString::fromUtf8(error.what())));
+        QCoreApplication::exit(kExitUsage);
+    }
+}
+
 void PreviewSession::reread()
 {
     QFile file(m_path);
@@ -103,6 +116,9 @@ void PreviewSession::reread()
     const QByteArray serial = QByteArray::number(++m_serial);
     if (!error.isEmpty()) {
         m_error = errorLine > 0 ? QStringLiteral("строка %1: %2").arg(errorLine).arg(error) : error;
+        // A text damaged from the start still gets its page, to show the fault in.
+        if (!m_pageSet)
+            setPage(webQuestJson(Quest(), 1), "0");
         m_server.publish("fault",
                          "{\"v\":" + serial + ",\"fault\":{\"line\":" +
                              QByteArray::number(errorLine) + ",\"text\":" + jsonText(error) + "}}",
@@ -114,7 +130,7 @@ void PreviewSession::reread()
     const int start = std::clamp(m_startRoom, 1, std::max(1, quest.roomCount()));
     const QByteArray questJson = webQuestJson(quest, start);
     // A page loaded from now on starts with this quest; the open ones hear of it.
-    m_server.setPage(publishedPage(questJson, livePage(serial)));
+    setPage(questJson, serial);
     m_server.publish("quest", "{\"v\":" + serial + ",\"quest\":" + questJson + "}", {"fault"});
 
     QByteArray svg;

@@ -32,6 +32,7 @@ public:
 
 private:
     void reread();
+    void setPage(const QByteArray& questJson, const QByteArray& serial);
     void watchAgain();
 
     QString m_path;
@@ -41,6 +42,7 @@ private:
     QTimer m_settle;
     QByteArray m_lastText;
     bool m_read = false;
+    bool m_pageSet = false;
     unsigned long long m_serial = 0;
     QString m_error;
     int m_roomCount = 0;

@@ -225,6 +225,15 @@ class PreviewTest(unittest.TestCase):
         self.assertIn('Коридор', state['title'])
         self.assertEqual(state['current'], 2)
 
+    def test_text_damaged_from_the_start_shows_its_fault_then_the_game(self):
+        p = self.start(quest_text(ROOMS).replace('  q1: Налево', '  q9: Налево'))
+        self.assertIn('строка 4: неизвестное поле «q9»', p.process.stderr.readline())
+        self.browser.driver.get(p.address)
+        state = self.wait_live(lambda s: s['fault'] is not None, 'the text error')
+        self.assertTrue(state['fault'].startswith('Строка 4: неизвестное поле «q9»'), state)
+        p.write(quest_text(ROOMS))
+        self.wait_live(lambda s: s['fault'] is None and 'Развилка' in s['title'], 'the game')
+
     def test_random_draws_are_replayed_and_a_changed_script_is_told(self):
         p = self.start(quest_text(ROOMS))
         self.open(p.address)
