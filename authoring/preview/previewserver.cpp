@@ -20,6 +20,8 @@ namespace {
 const char* const kLoopback = "127.0.0.1";
 // A comment line on a quiet stream now and then, so that a closed tab's stream is noticed.
 constexpr auto kKeepAlive = std::chrono::seconds(10);
+// Event streams served at once; the server's pool has a few threads more.
+constexpr int kMaxStreams = 4;
 
 struct Event
 {
@@ -42,6 +44,7 @@ struct PreviewServer::State
     std::map<std::string, Event> events;
     unsigned long long serial = 0;
     bool stopping = false;
+    int streams = 0; ///< event streams open
 };
 
 QByteArray randomToken(int length)
@@ -88,10 +91,22 @@ bool PreviewServer::start()
     });
     s.server.Get("/" + s.token + "/events",
                  [&s](const httplib::Request&, httplib::Response& response) {
+                     // Each open stream holds one of the server's threads: a few tabs may
+                     // follow the quest, and the page itself is always answered.
+                     {
+                         const std::lock_guard<std::mutex> guard(s.lock);
+                         if (s.streams >= kMaxStreams) {
+                             response.status = 503;
+                             response.set_content("503\n", "text/plain");
+                             return;
+                         }
+                         ++s.streams;
+                     }
                      // What this stream has sent: the serial of each event name.
                      auto sent = std::make_shared<std::map<std::string, unsigned long long>>();
                      response.set_chunked_content_provider(
-                         "text/event-stream", [&s, sent](size_t, httplib::DataSink& sink) {
+                         "text/event-stream",
+                         [&s, sent](size_t, httplib::DataSink& sink) {
                              std::string out;
                              {
                                  std::unique_lock<std::mutex> guard(s.lock);
@@ -118,6 +133,10 @@ bool PreviewServer::start()
                                      out += *text;
                              }
                              return sink.write(out.data(), out.size());
+                         },
+                         [&s](bool) {
+                             const std::lock_guard<std::mutex> guard(s.lock);
+                             --s.streams;
                          });
                  });
     s.server.set_error_handler([](const httplib::Request&, httplib::Response& response) {

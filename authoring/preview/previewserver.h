@@ -12,7 +12,7 @@ namespace virn::authoring {
 /// on a free port. It answers two requests, both under the secret token:
 ///   GET /TOKEN/        the page (no-store), with any query (`?room=N` is the page's)
 ///   GET /TOKEN/events  server-sent events: the latest event of each name at once, then each
-///                      new one as it is published
+///                      new one as it is published; a few streams at once, then 503
 /// A request with another Host than 127.0.0.1:PORT or localhost:PORT is refused with 403 (a
 /// page of another site reaching us through a name it rebound), any other path or token with
 /// 404. The page and the events are handed over from the program's thread under a lock.

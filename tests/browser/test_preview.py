@@ -321,7 +321,18 @@ class PreviewTest(unittest.TestCase):
         self.assertIn(p.address + 'events', asked)
         self.assertEqual([u for u in asked if not u.startswith(origin + '/')], [])
 
-        # Ctrl+C: status 0, its address gone; the page says it is no longer followed.
+        # A few pages may follow the quest at once (the browser's is one), then 503; the page
+        # itself is still served.
+        streams = []
+        for expected in (200, 200, 200, 503):
+            connection = http.client.HTTPConnection('127.0.0.1', url.port, timeout=WAIT)
+            connection.request('GET', url.path + 'events', headers={'Host': url.netloc})
+            self.assertEqual(connection.getresponse().status, expected)
+            streams.append(connection)
+        self.assertEqual(p.request(url.path), 200)
+
+        # Ctrl+C, with streams open: status 0, its address gone; the page says it is no longer
+        # followed.
         self.assertEqual(p.stop(), 0)
         self.assertEqual(os.listdir(os.path.join(p.runtime, 'virn')), [])
         self.wait_live(lambda s: True, 'the page')
@@ -330,6 +341,8 @@ class PreviewTest(unittest.TestCase):
                 'return document.getElementById("live-status").textContent') != '',
             'the page to tell it is offline')
         self.assertFalse(state['busy'])
+        for connection in streams:
+            connection.close()
 
 
 HOSTILE_SVG = '''<?xml version="1.0"?>
