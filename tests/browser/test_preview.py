@@ -2,8 +2,8 @@
 """The live page of `virnquest preview --watch` in a real browser: the real program serves a
 quest text from a temporary folder, headless Chromium plays it while the test saves new texts.
 
-Environment: VIRNQUEST (the program), VIRN_SHOTS (a folder for screenshots; optional); the
-browser machinery is that of test_page.py.
+Environment: VIRNQUEST (the program), VIRN_SHOTS (a folder for screenshots; optional), VIRN_AXE
+(axe.min.js of axe-core); the browser machinery is that of test_page.py.
 """
 import functools
 import http.client
@@ -21,7 +21,7 @@ import urllib.parse
 
 from selenium.webdriver.common.by import By
 
-from test_page import VIRNQUEST, SHOTS, Browser, WAIT
+from test_page import AXE, SHOTS, VIRNQUEST, WAIT, Browser
 
 
 def room(number, caption, story, choices=(), thing='non', secret=''):
@@ -273,6 +273,17 @@ class PreviewTest(unittest.TestCase):
             'return document.querySelectorAll("b, #story script, img").length'), 0)
         self.shot('preview-map')
         self.shot('preview-map-dark', dark=True)
+        # The map's rooms are buttons with names, the page as accessible as the quest page.
+        self.assertTrue(AXE and os.path.exists(AXE),
+                        'axe-core is missing: run npm ci in tests/browser')
+        with open(AXE, encoding='utf-8') as file:
+            self.browser.driver.execute_script(file.read())
+        result = self.browser.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'axe.run(document, {resultTypes: ["violations"]})'
+            '.then((r) => done(r.violations.map((v) => '
+            '[v.id, v.help, v.nodes.map((n) => n.html.slice(0, 200))])));')
+        self.assertEqual(result, [])
 
         # What the editor opens for «Играть с этой комнаты»: the address in the runtime
         # folder, with ?room=N.
