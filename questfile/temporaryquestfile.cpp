@@ -13,6 +13,12 @@
 
 #include <unistd.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace virn {
 
 namespace {

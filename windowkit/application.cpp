@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "applicationtitle.h"
 #include "dialogfont.h"
 #include "fatalerror.h"
 #include "toolkittranslation.h"
@@ -7,16 +8,6 @@
 #include <exception>
 
 namespace virn::ui {
-
-namespace {
-
-QString& titleStorage()
-{
-    static QString title;
-    return title;
-}
-
-} // namespace
 
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv)
 {
@@ -33,16 +24,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         reportEscaped(error);
     }
-}
-
-QString applicationTitle()
-{
-    return titleStorage();
-}
-
-void setApplicationTitle(const QString& title)
-{
-    titleStorage() = title;
 }
 
 } // namespace virn::ui

@@ -1,6 +1,7 @@
 // The folder in which a quest file is data.mdb, on real files: in place, or a private folder
 // with a link (removed afterwards), and never a change to the file itself.
 #include "questfolder.h"
+#include "temporaryquestfile.h"
 
 #include "oddfiles.h"
 #include "questtable.h"
@@ -30,7 +31,7 @@ protected:
     QString quest(const QString& relative) const
     {
         QDir().mkpath(QFileInfo(path(relative)).absolutePath());
-        questtable::createQuestFile(path(relative));
+        createQuestFile(path(relative));
         return path(relative);
     }
 
