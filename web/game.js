@@ -1,7 +1,7 @@
 // The engine state of one game and the entries that the page calls, as the player's main
 // window calls them: StartGame, NewGame, PickChoice, SubmitAction.
 import { Interpreter } from './interpreter.js';
-import { lowerQt } from './lowercase.js';
+import { NO_ACTION, actionFor, scriptFieldOf } from './actionmatch.js';
 import { QuestStore, RoomDisplay, asText } from './roomdisplay.js';
 import { RuntimeError } from './runtimeerror.js';
 
@@ -149,22 +149,15 @@ export class Game {
     this.view.SetActionText(this.view.GetChoiceCaption(n));
   }
 
-  // Runs the script of the choice or secret action that the action text names: whole texts
-  // compared after lower-casing, nothing trimmed; hidden choices take part, the lowest number
-  // wins and any choice wins over the secret action.
+  // Runs the script of the choice or secret action that the action text names (actionFor).
   async SubmitAction() {
     if (this.store.Eof() || this.store.Bof()) {
       return;
     }
-    const action = lowerQt(this.view.GetActionText());
-    for (let n = 1; n <= 4; n++) {
-      if (lowerQt(this.view.GetChoiceCaption(n)) === action) {
-        await this.interpreter.RunScript(asText(this.store.FieldValue(`d${n}`)));
-        return;
-      }
-    }
-    if (lowerQt(this.curThing) === action) {
-      await this.interpreter.RunScript(asText(this.store.FieldValue('dthing')));
+    const action = actionFor(this.view.GetActionText(), (n) => this.view.GetChoiceCaption(n),
+      this.curThing);
+    if (action !== NO_ACTION) {
+      await this.interpreter.RunScript(asText(this.store.FieldValue(scriptFieldOf(action))));
       return;
     }
     await this.view.ShowMessage('Введите корректную комманду!');

@@ -11,6 +11,17 @@ const FIELD_INDEX = new Map(ROOM_FIELDS.map((name, index) => [name, index]));
 // The marker that hides a choice; compared exactly.
 export const NO_CHOICE = 'non';
 
+// Whether a choice of this caption is shown: any text but "non"; a null never differs from
+// "non" either.
+export function isChoiceShown(caption) {
+  return caption !== null && caption !== NO_CHOICE;
+}
+
+// The secret action of a room, the text that its "thing" field holds; raises 94 on a null.
+export function secretActionOf(room) {
+  return asText(room[FIELD_INDEX.get('thing')]);
+}
+
 // Room 1 reads "Virn 1.0-" at start and "Virn 1.0b-" after a new game.
 const FIRST_TITLE_PREFIX = 'Virn 1.0-';
 const TITLE_PREFIX = 'Virn 1.0b-';
@@ -100,15 +111,15 @@ export class RoomDisplay {
     // Choice 1 is never hidden here, even when it is "non".
     view.SetChoiceCaption(1, asText(room[3]));
     for (let n = 2; n <= 4; n++) {
-      // A null never differs from "non": such a choice is hidden without an error.
+      // A null is hidden without an error.
       const caption = room[2 + n];
-      if (caption !== null && caption !== NO_CHOICE) {
+      if (isChoiceShown(caption)) {
         view.SetChoiceCaption(n, caption);
       } else {
         view.SetChoiceVisible(n, false);
       }
     }
-    this.curThing = asText(room[11]);
+    this.curThing = secretActionOf(room);
   }
 
   // Shows the room under the cursor: nothing at EOF (BOF is not tested, so the read fails
@@ -124,9 +135,9 @@ export class RoomDisplay {
     view.SetTitle(appendTo(TITLE_PREFIX, room[1]));
     for (let n = 1; n <= 4; n++) {
       view.SetChoiceCaption(n, asText(room[2 + n]));
-      view.SetChoiceVisible(n, view.GetChoiceCaption(n) !== NO_CHOICE);
+      view.SetChoiceVisible(n, isChoiceShown(view.GetChoiceCaption(n)));
     }
-    this.curThing = asText(room[11]);
+    this.curThing = secretActionOf(room);
     // Also when choice 1 is hidden: the action box then holds "non".
     view.SetActionText(view.GetChoiceCaption(1));
     view.SelectChoice(1);

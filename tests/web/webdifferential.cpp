@@ -110,8 +110,13 @@ struct Figures
 
 // Texts for captions, secret actions and typing: Cyrillic with ё, letters whose lower case
 // differs between Qt and browsers (final sigma, dotted I, letters newer than Qt's tables),
-// letters beyond the first plane, markup, spaces and "non".
+// letters beyond the first plane, markup, spaces, line breaks of each kind and "non".
 const QString kTexts[] = {
+    QStringLiteral("Открыть\nдверь"),
+    QStringLiteral("открыть\nДВЕРЬ"),
+    QStringLiteral("Два\r\nслова"),
+    QStringLiteral("Два\rслова"),
+    QStringLiteral("\r\n"),
     QStringLiteral("Идти"),
     QStringLiteral("идти"),
     QStringLiteral("ИДТИ"),
