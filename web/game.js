@@ -5,7 +5,9 @@ import { NO_ACTION, actionFor, scriptFieldOf } from './actionmatch.js';
 import { QuestStore, RoomDisplay, asText } from './roomdisplay.js';
 import { RuntimeError } from './runtimeerror.js';
 
-const GAME_STATE_VERSION = 1;
+// Version 2 keeps the action text as the number of the choice whose caption it equals, so that
+// each text is kept once; version 1 kept it as a text always, and is still read.
+const GAME_STATE_VERSION = 2;
 
 // The view as the engine sees it, with what was last set on it remembered (what the view
 // cannot be asked for), so that a saved game can put the window back exactly as it was.
@@ -75,14 +77,16 @@ class RememberingView {
   }
 }
 
-function isSavedWindowState(w) {
+function isSavedWindowState(w, version) {
   const isText = (t) => typeof t === 'string';
   const isFlag = (b) => typeof b === 'boolean';
+  const isChoice = (n) => Number.isInteger(n) && n >= 0 && n <= 4;
+  const action = version === 1 ? isText(w?.actionText)
+    : isChoice(w?.actionOf) && (w.actionOf > 0 ? w.actionText === null : isText(w.actionText));
   return w !== null && typeof w === 'object' && isText(w.story) && isText(w.title) &&
     Array.isArray(w.captions) && w.captions.length === 4 && w.captions.every(isText) &&
     Array.isArray(w.visible) && w.visible.length === 4 && w.visible.every(isFlag) &&
-    Number.isInteger(w.selected) && w.selected >= 0 && w.selected <= 4 &&
-    isText(w.actionText) && isFlag(w.actionVisible) && isFlag(w.goEnabled);
+    isChoice(w.selected) && action && isFlag(w.actionVisible) && isFlag(w.goEnabled);
 }
 
 export class Game {
@@ -167,6 +171,9 @@ export class Game {
   // and what the window shows.
   saveState() {
     const w = this.view.window;
+    const captions = [1, 2, 3, 4].map((n) => this.view.GetChoiceCaption(n));
+    const actionText = this.view.GetActionText();
+    const actionOf = captions.indexOf(actionText) + 1;
     return {
       v: GAME_STATE_VERSION,
       position: this.store.position,
@@ -176,10 +183,11 @@ export class Game {
       window: {
         story: w.story,
         title: this.view.GetTitle(),
-        captions: [1, 2, 3, 4].map((n) => this.view.GetChoiceCaption(n)),
+        captions,
         visible: [...w.visible],
         selected: w.selected,
-        actionText: this.view.GetActionText(),
+        actionOf,
+        actionText: actionOf > 0 ? null : actionText,
         actionVisible: w.actionVisible,
         goEnabled: w.goEnabled,
       },
@@ -190,11 +198,12 @@ export class Game {
   // that does not fit this quest or this runtime.
   loadState(state) {
     const rooms = this.store.rooms.length;
-    const fits = state !== null && typeof state === 'object' && state.v === GAME_STATE_VERSION &&
+    const fits = state !== null && typeof state === 'object' &&
+      (state.v === 1 || state.v === GAME_STATE_VERSION) &&
       Number.isInteger(state.position) && state.position >= -1 && state.position <= rooms &&
       typeof state.ended === 'boolean' && typeof state.curThing === 'string' &&
       Number.isInteger(state.random) && state.random >= 0 && state.random <= 0xffffffff &&
-      isSavedWindowState(state.window);
+      isSavedWindowState(state.window, state.v);
     if (!fits) {
       throw new Error('Сохранённая игра не подходит к этому квесту.');
     }
@@ -213,7 +222,7 @@ export class Game {
     if (w.selected > 0) {
       view.SelectChoice(w.selected);
     }
-    view.SetActionText(w.actionText);
+    view.SetActionText(state.v > 1 && w.actionOf > 0 ? w.captions[w.actionOf - 1] : w.actionText);
     view.SetActionVisible(w.actionVisible);
     view.SetGoEnabled(w.goEnabled);
   }

@@ -63,9 +63,24 @@ void replaceOnce(QByteArray& page, const QByteArray& marker, const QByteArray& t
     page.replace(at, marker.size(), text);
 }
 
-// The page for the quest data `questJson` (webQuestJson): the template with the style, the
-// script and the data inline, and a policy that lets the page load nothing else.
-QByteArray publishedPage(const QByteArray& questJson)
+// Puts `text` into the element that begins with `elementStart` (its start tag up to the
+// closing ">"), with `attributes` added to the tag.
+void fillElement(QByteArray& page, const QByteArray& elementStart, const QByteArray& text,
+                 const QByteArray& attributes = {})
+{
+    const qsizetype from = page.indexOf(elementStart);
+    const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
+    if (to < 0)
+        throw RuntimeFilesError("page template without " + elementStart.toStdString());
+    page.replace(from + elementStart.size(), to - from - elementStart.size(), text);
+    page.insert(from + elementStart.size() - 1, attributes);
+}
+
+// The page for the quest data `questJson` (webQuestJson) and its first room `startJson`
+// (webStartJson): the template with the style, the script and the data inline, and a policy
+// that lets the page load nothing else.
+QByteArray publishedPage(const QByteArray& questJson, const QByteArray& startJson,
+                         const QString& name)
 {
     // Both built with the program: the modules bundled into one strict script, both minified.
     const QByteArray style = webFile(QStringLiteral("page.css"));
@@ -81,26 +96,25 @@ QByteArray publishedPage(const QByteArray& questJson)
                     "; base-uri 'none'; form-action 'none'\">");
     replaceOnce(page, "<link rel=\"stylesheet\" href=\"page.css\">",
                 "<style>" + style + "</style>");
+    if (!name.isEmpty())
+        replaceOnce(page, "<title>Virn</title>",
+                    "<title>" + name.toHtmlEscaped().toUtf8() + "</title>");
+    replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
+    // The first room and the script come before the whole quest, so that the room is shown
+    // while the browser still reads the rest. The quest's hash names its save in the browser,
+    // without the page hashing megabytes.
+    fillElement(page, "<script type=\"application/json\" id=\"quest\">", questJson);
+    fillElement(page, "<script type=\"application/json\" id=\"quest-start\">", startJson,
+                " data-sha256=\"" +
+                    QCryptographicHash::hash(questJson, QCryptographicHash::Sha256).toHex() + '"');
     replaceOnce(page, "<script type=\"module\" src=\"page.js\"></script>",
                 "<script>" + script + "</script>");
-    replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
-    const QByteArray dataStart = "<script type=\"application/json\" id=\"quest\">";
-    const qsizetype from = page.indexOf(dataStart);
-    const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
-    if (to < 0)
-        throw RuntimeFilesError("page template without its quest data");
-    // The quest's hash names its save in the browser, without the page hashing megabytes.
-    page.replace(from + dataStart.size(), to - from - dataStart.size(), questJson);
-    page.replace(from + dataStart.size() - 1, 1,
-                 " data-sha256=\"" +
-                     QCryptographicHash::hash(questJson, QCryptographicHash::Sha256).toHex() +
-                     "\">");
     return page;
 }
 
-// The name that a published page takes by default: the quest's name with ".html", beside the
-// quest. A data.mdb is named after its folder, as the launcher names quests.
-QString defaultOutput(const QString& questFile)
+// The quest's name: a data.mdb is named after its folder, as the launcher names quests, any
+// other file after itself.
+QString questName(const QString& questFile)
 {
     const QFileInfo info(questFile);
     QString name = info.completeBaseName();
@@ -109,7 +123,15 @@ QString defaultOutput(const QString& questFile)
         if (name.isEmpty())
             name = info.completeBaseName();
     }
-    return QDir(info.path()).filePath(name + QStringLiteral(".html"));
+    return name;
+}
+
+// The name that a published page takes by default: the quest's name with ".html", beside the
+// quest.
+QString defaultOutput(const QString& questFile)
+{
+    return QDir(QFileInfo(questFile).path())
+        .filePath(questName(questFile) + QStringLiteral(".html"));
 }
 
 // Writes `bytes` to a new file beside `path` and renames it into place: the page appears whole
@@ -176,7 +198,10 @@ Published publish(const CommandLine& line)
                                      .arg(quest.roomCount()))};
     }
     try {
-        return {publishedPage(webQuestJson(quest, static_cast<int>(*start))), std::nullopt};
+        const int startRoom = static_cast<int>(*start);
+        return {publishedPage(webQuestJson(quest, startRoom),
+                              webStartJson(quest, startRoom, questName(file)), questName(file)),
+                std::nullopt};
     } catch (const RuntimeFilesError& error) {
         printError(QStringLiteral("virnquest %1: программа повреждена, страницу не собрать (%2)")
                        .arg(line.command(), QString::fromUtf8(error.what())));
