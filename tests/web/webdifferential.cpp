@@ -481,9 +481,12 @@ public:
     void playQuest(const QString& name, const TempQuestDir& dir, int games, int longest)
     {
         const Quest quest = authoring::readWholeQuest(dir.filePath());
+        // The rooms on one line: a line break stands only between rooms, the file has a case
+        // a line.
+        const QByteArray questJson = authoring::webQuestJson(quest, 1).replace(",\n", ",");
         QByteArray line = "{\"name\":" + jsonText(name) +
-                          ",\"separator\":" + jsonText(m_separator) +
-                          ",\"quest\":" + authoring::webQuestJson(quest, 1) + ",\"games\":[";
+                          ",\"separator\":" + jsonText(m_separator) + ",\"quest\":" + questJson +
+                          ",\"games\":[";
         for (int g = 0; g < games; ++g)
             line += (g > 0 ? "," : "") + playGame(m_random, longest, m_figures);
         line += "]}\n";
