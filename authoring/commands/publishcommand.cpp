@@ -96,9 +96,12 @@ QByteArray publishedPage(const QByteArray& questJson, const QByteArray& startJso
                     "; base-uri 'none'; form-action 'none'\">");
     replaceOnce(page, "<link rel=\"stylesheet\" href=\"page.css\">",
                 "<style>" + style + "</style>");
-    if (!name.isEmpty())
-        replaceOnce(page, "<title>Virn</title>",
-                    "<title>" + name.toHtmlEscaped().toUtf8() + "</title>");
+    if (!name.isEmpty()) {
+        const QByteArray escapedName = name.toHtmlEscaped().toUtf8();
+        replaceOnce(page, "<title>Virn</title>", "<title>" + escapedName + "</title>");
+        replaceOnce(page, "<h1 id=\"title\">Virn</h1>",
+                    "<h1 id=\"title\">" + escapedName + "</h1>");
+    }
     replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
     // The first room and the script come before the whole quest, so that the room is shown
     // while the browser still reads the rest. The quest's hash names its save in the browser,

@@ -112,8 +112,10 @@ class Browser:
             WebDriverWait(self.driver, WAIT).until(lambda _: condition(self.state()))
             return self.state()
         except TimeoutException:
+            state = {key: value[:200] + '…' if isinstance(value, str) and len(value) > 200
+                     else value for key, value in self.state().items()}
             raise AssertionError('waited in vain for %s; the page shows %s' %
-                                 (what, json.dumps(self.state(), ensure_ascii=False)))
+                                 (what, json.dumps(state, ensure_ascii=False)))
 
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
