@@ -195,6 +195,8 @@ class QuestPage {
     await afterPaint();
     await readRoomsInto(rooms, pageElement('quest').textContent,
                         () => new Promise((resolve) => setTimeout(resolve, 0)));
+    // For measurements (bench/web): when the page could take any step.
+    performance.mark('virn-quest-read');
   }
 
   wire() {
@@ -465,6 +467,8 @@ class QuestPage {
 function startQuestPage() {
   const page = new QuestPage(pageElement('quest-start'));
   page.start();
+  // For measurements (bench/web): the first room, or the offer to continue, is on the page.
+  performance.mark('virn-first-room');
 }
 
 startQuestPage();

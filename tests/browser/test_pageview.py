@@ -155,6 +155,7 @@ class NoScriptTest(unittest.TestCase):
                        if e.is_displayed()]
             self.assertEqual(buttons, [])
             self.assertEqual(browser.driver.title, 'Подъезд')
+            self.assertEqual(browser.driver.find_element(By.ID, 'title').text, 'Подъезд')
             browser.shot('noscript-360', 360, 740)
         finally:
             browser.close()
