@@ -2,7 +2,9 @@
 // window calls them: StartGame, NewGame, PickChoice, SubmitAction.
 import { Interpreter } from './interpreter.js';
 import { NO_ACTION, actionFor, scriptFieldOf } from './actionmatch.js';
-import { QuestStore, RoomDisplay, asText } from './roomdisplay.js';
+import { asText } from './nullabletext.js';
+import { QuestStore } from './queststore.js';
+import { RoomDisplay } from './roomdisplay.js';
 import { RuntimeError } from './runtimeerror.js';
 
 // Version 2 keeps the action text as the number of the choice whose caption it equals, so that
