@@ -126,6 +126,15 @@ class PageViewTest(unittest.TestCase):
             self.assertEqual(where['storyScroll'], 0, width)
         b.emulate(1024, 768)
 
+    def test_a_page_that_starts_elsewhere_shows_that_room_first_and_plays_on(self):
+        b = self.browser
+        page = publish(make_quest(self.folder, 'Подъезд и лестница', TEXTS_YAML),
+                       os.path.join(self.folder, 'start-2.html'), '--start', '2')
+        b.open(page)
+        self.assertEqual(b.state()['heading'], 'Virn 1.0b-Лестница')
+        b.go()
+        b.wait_for(lambda s: s['heading'] == 'Virn 1.0b-Подъезд' and not s['busy'])
+
     def test_the_quests_name_before_the_game(self):
         b = self.browser
         b.open(self.texts)
