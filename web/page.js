@@ -18,6 +18,10 @@ const HOW_TO_PLAY =
 
 const WINDOW_TITLE = 'Virn';
 
+// When the quest's rooms on the page cannot be read (the file was changed by hand, or cut).
+const BROKEN_PAGE = 'Страница квеста повреждена: его комнаты не прочитать. Опубликуйте квест ' +
+  'заново (virnquest publish).';
+
 /// A text as an element shows it: a line break of any kind as one, null as nothing.
 function shownText(text) {
   return text === null || text === undefined ? '' : String(text).replace(/\r\n?/g, '\n');
@@ -164,7 +168,10 @@ class QuestPage {
       this.questData = { v: startData.v, start: startData.start, rooms: startRooms(startData) };
       this.name = startData.name;
       this.slot = new SaveSlot(questSaveKey('', sha256), this.name);
-      this.roomsRead = this.readRooms(this.questData.rooms);
+      this.roomsBroken = false;
+      this.roomsRead = this.readRooms(this.questData.rooms).catch(() => {
+        this.roomsBroken = true;
+      });
     } else {
       // The page opened from the source folder: its quest is read whole, it is small.
       const questText = pageElement('quest').textContent;
@@ -172,6 +179,7 @@ class QuestPage {
       this.name = '';
       this.slot = new SaveSlot(questSaveKey(questText), this.name);
       this.roomsRead = Promise.resolve();
+      this.roomsBroken = false;
     }
     this.view = new PageView();
     this.game = null;
@@ -386,8 +394,13 @@ class QuestPage {
     this.busy = true;
     this.gameBox.setAttribute('aria-busy', 'true');
     try {
-      if (needsRooms)
+      if (needsRooms) {
         await this.roomsRead;
+        if (this.roomsBroken) {
+          await this.view.ShowMessage(BROKEN_PAGE);
+          return;
+        }
+      }
       await entry();
     } catch (error) {
       if (!(error instanceof RuntimeError))

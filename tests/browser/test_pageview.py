@@ -135,6 +135,23 @@ class PageViewTest(unittest.TestCase):
         b.go()
         b.wait_for(lambda s: s['heading'] == 'Virn 1.0b-Подъезд' and not s['busy'])
 
+    def test_a_page_whose_rooms_were_cut_says_so_at_the_first_step(self):
+        b = self.browser
+        path = os.path.join(self.folder, 'cut.html')
+        publish(make_quest(self.folder, 'Подъезд и лестница', TEXTS_YAML), path)
+        with open(path, encoding='utf-8') as file:
+            page = file.read()
+        start = page.index(',\n["2"')
+        with open(path, 'w', encoding='utf-8') as file:
+            file.write(page[:start] + page[page.index(']]}', start) + 1:])
+        b.open('file://' + path)
+        self.assertEqual(b.state()['heading'], 'Virn 1.0-Подъезд')
+        b.choose('Дальше')
+        b.go()
+        state = b.close_dialog()
+        self.assertIn('Страница квеста повреждена', state['dialogText'])
+        self.assertEqual(b.console_errors(), [])
+
     def test_the_quests_name_before_the_game(self):
         b = self.browser
         b.open(self.texts)
