@@ -7,6 +7,31 @@ export function shownText(text) {
   return text === null || text === undefined ? '' : String(text).replace(/\r\n?/g, '\n');
 }
 
+/// The action box's text: an input element drops line breaks from its value, so the text set
+/// last is kept beside it and read back exactly until the user edits the box (`edited`, on
+/// its input event); from then on the text is what the box holds.
+export class ActionBox {
+  constructor(input) {
+    this.input = input;
+    this.text = input.value;
+    this.typed = false;
+  }
+
+  set(text) {
+    this.text = text;
+    this.input.value = shownText(text);
+    this.typed = false;
+  }
+
+  edited() {
+    this.typed = true;
+  }
+
+  get() {
+    return this.typed ? this.input.value : this.text;
+  }
+}
+
 export function pageElement(id) {
   return document.getElementById(id);
 }
@@ -35,6 +60,8 @@ export class PageView {
     this.captionTexts = this.choices.map((label) => label.querySelector('span'));
     this.actionLabel = document.querySelector('label[for="action"]');
     this.action = pageElement('action');
+    this.actionBox = new ActionBox(this.action);
+    this.action.addEventListener('input', () => this.actionBox.edited());
     this.go = pageElement('go');
     this.message = pageElement('message');
     this.game = null;
@@ -98,15 +125,11 @@ export class PageView {
   }
 
   SetActionText(text) {
-    // The box drops line breaks from its value; the engine reads back exactly what it set, as
-    // long as the box still shows what it showed then.
-    this.actionText = text;
-    this.action.value = shownText(text);
-    this.actionShown = this.action.value;
+    this.actionBox.set(text);
   }
 
   GetActionText() {
-    return this.action.value === this.actionShown ? this.actionText : this.action.value;
+    return this.actionBox.get();
   }
 
   SetActionVisible(visible) {

@@ -353,6 +353,8 @@ Input nextInput(std::mt19937& random, const TracingView& view, const Game& game,
             QString text = source < 4   ? view.caption(source + 1)
                            : source < 5 ? game.curThing()
                                         : pick(random, kTexts);
+            // A keyboard puts no line break into the action box.
+            text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
             return {Input::Type, 0, typedVariant(random, text)};
         } else {
             return {Input::New, 0, {}};
