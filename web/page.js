@@ -87,8 +87,9 @@ class QuestPage {
   wire() {
     const view = this.view;
     view.radios.forEach((radio, i) => {
-      // A click, the space bar and the arrow keys all select a choice through a click.
-      radio.addEventListener('click', () => this.run(() => this.game.PickChoice(i + 1)));
+      // A click, the space bar and the arrow keys all select a choice through a click; it
+      // copies a caption and reads no room.
+      radio.addEventListener('click', () => this.run(() => this.game.PickChoice(i + 1), false));
     });
     view.go.addEventListener('click', () => this.pressGo());
     document.addEventListener('keydown', (event) => this.keyDown(event));
