@@ -113,8 +113,14 @@ class QuestPage {
     document.querySelector('.menu').hidden = false;
     if (!this.slot.available)
       this.tellUnsaved();
-    if (this.slot.full)
-      this.storageNotice.textContent = SAVE_TEXTS.full;
+    // The test write and the first save wait until the first room is painted.
+    afterPaint().then(() => {
+      this.slot.probe();
+      if (!this.slot.available)
+        this.tellUnsaved();
+      if (this.slot.full)
+        this.storageNotice.textContent = SAVE_TEXTS.full;
+    });
     if (this.slot.has()) {
       this.say(SAVE_TEXTS.offer);
       this.showName();
@@ -160,7 +166,7 @@ class QuestPage {
     this.gameBox.hidden = false;
     this.view.reset();
     this.makeGame();
-    this.run(() => this.game.StartGame(), false);
+    this.run(() => this.game.StartGame(), false, true);
   }
 
   newGame() {
@@ -265,8 +271,9 @@ class QuestPage {
 
   // Runs one engine entry to its end (through any message it waits for), then saves the game
   // and puts the focus where the next action is. A run-time error ends the game. An entry
-  // that may read any room waits until the whole quest is read.
-  async run(entry, needsRooms = true) {
+  // that may read any room waits until the whole quest is read; a start saves after the
+  // first paint.
+  async run(entry, needsRooms = true, saveLater = false) {
     if (this.busy || this.stopped)
       return;
     this.busy = true;
@@ -289,7 +296,10 @@ class QuestPage {
       this.busy = false;
       this.gameBox.setAttribute('aria-busy', 'false');
     }
-    this.save();
+    if (saveLater)
+      afterPaint().then(() => this.stopped || this.save());
+    else
+      this.save();
     this.placeFocus();
     if (this.otherSaved)
       this.offerOtherTab();

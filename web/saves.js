@@ -75,11 +75,18 @@ export class SaveSlot {
       return;
     }
     this.storage = storage;
-    // A test write tells a storage that takes nothing from one that is full.
+  }
+
+  /// A test write, which tells a storage that takes nothing (then unavailable, unless it holds
+  /// this quest's save) from one that is full. Apart from the constructor, so that a page may
+  /// make it after its first paint.
+  probe() {
+    if (!this.available)
+      return;
     try {
       const probe = this.key + '-probe';
-      storage.setItem(probe, '1');
-      storage.removeItem(probe);
+      this.storage.setItem(probe, '1');
+      this.storage.removeItem(probe);
     } catch (error) {
       if (isQuotaError(error)) {
         this.full = true;

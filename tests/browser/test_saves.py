@@ -136,8 +136,8 @@ class SavesTest(unittest.TestCase):
         self.step('Вперёд', 'Сад')
         driver.execute_script(FILL)
         driver.refresh()
-        state = b.wait_for(lambda s: s['resumeShown'], 'the offer to continue')
-        self.assertIn('заполнено', state['storage'])
+        b.wait_for(lambda s: s['resumeShown'] and 'заполнено' in s['storage'],
+                   'the offer to continue, and why the game is not saved')
         b.keys(Keys.ENTER)
         b.wait_for(lambda s: 'Сад' in s['heading'])
         # The room of the long story does not fit: the page says so and plays on.
