@@ -355,7 +355,8 @@ class QuestPage {
     }
     target.focus({ preventScroll: newRoom });
     if (newRoom) {
-      const top = view.story.getBoundingClientRect().top;
+      // At the top of the page the story is in view; no layout is forced there.
+      const top = scrollY > 0 ? view.story.getBoundingClientRect().top : 0;
       if (top < 0 || top > innerHeight / 2)
         view.story.scrollIntoView({ block: 'start' });
     } else if (!this.stopped) {
