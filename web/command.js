@@ -1,5 +1,7 @@
 // The five commands of the script language and the texts around them.
 import { lowerQt } from './lowercase.js';
+import { overflowError } from './runtimeerror.js';
+import { CountSeparators, INT16_MAX } from './textf.js';
 
 export const COMMAND_GO_TO = 'goTo'; // "%": GoToRoom(n)
 export const COMMAND_MESSAGE = 'message'; // "msg": a message box with the argument
@@ -7,6 +9,17 @@ export const COMMAND_RANDOM_ROOM = 'randomRoom'; // "rndm": room 1 or 2 by a dra
 export const COMMAND_RANDOM_BRANCH = 'randomBranch'; // "rand": one of two alternatives
 export const COMMAND_END = 'end'; // "end": GoToRoom(n), then the ended state
 export const COMMAND_UNRECOGNISED = 'unrecognised';
+
+// The number of statements that a script runs through at most: its semicolons, quoted ones
+// included, and one; raises 6 (overflow) from 32,767 semicolons on, the number being a 16-bit
+// value too.
+export function statementCount(script) {
+  const separators = CountSeparators(script);
+  if (separators === INT16_MAX) {
+    throw overflowError();
+  }
+  return separators + 1;
+}
 
 // The text without its leading and trailing spaces (U+0020 only).
 export function trimSpaces(text) {

@@ -1,11 +1,15 @@
 // The engine state of one game and the entries that the page calls, as the player's main
 // window calls them: StartGame, NewGame, PickChoice, SubmitAction.
 import { Interpreter } from './interpreter.js';
-import { lowerQt } from './lowercase.js';
-import { QuestStore, RoomDisplay, asText } from './roomdisplay.js';
+import { NO_ACTION, actionFor, scriptFieldOf } from './actionmatch.js';
+import { asText } from './nullabletext.js';
+import { QuestStore } from './queststore.js';
+import { RoomDisplay } from './roomdisplay.js';
 import { RuntimeError } from './runtimeerror.js';
 
-const GAME_STATE_VERSION = 1;
+// Version 2 keeps the action text as the number of the choice whose caption it equals, so that
+// each text is kept once; version 1 kept it as a text always, and is still read.
+const GAME_STATE_VERSION = 2;
 
 // The view as the engine sees it, with what was last set on it remembered (what the view
 // cannot be asked for), so that a saved game can put the window back exactly as it was.
@@ -75,14 +79,16 @@ class RememberingView {
   }
 }
 
-function isSavedWindowState(w) {
+function isSavedWindowState(w, version) {
   const isText = (t) => typeof t === 'string';
   const isFlag = (b) => typeof b === 'boolean';
+  const isChoice = (n) => Number.isInteger(n) && n >= 0 && n <= 4;
+  const action = version === 1 ? isText(w?.actionText)
+    : isChoice(w?.actionOf) && (w.actionOf > 0 ? w.actionText === null : isText(w.actionText));
   return w !== null && typeof w === 'object' && isText(w.story) && isText(w.title) &&
     Array.isArray(w.captions) && w.captions.length === 4 && w.captions.every(isText) &&
     Array.isArray(w.visible) && w.visible.length === 4 && w.visible.every(isFlag) &&
-    Number.isInteger(w.selected) && w.selected >= 0 && w.selected <= 4 &&
-    isText(w.actionText) && isFlag(w.actionVisible) && isFlag(w.goEnabled);
+    isChoice(w.selected) && action && isFlag(w.actionVisible) && isFlag(w.goEnabled);
 }
 
 export class Game {
@@ -149,22 +155,15 @@ export class Game {
     this.view.SetActionText(this.view.GetChoiceCaption(n));
   }
 
-  // Runs the script of the choice or secret action that the action text names: whole texts
-  // compared after lower-casing, nothing trimmed; hidden choices take part, the lowest number
-  // wins and any choice wins over the secret action.
+  // Runs the script of the choice or secret action that the action text names (actionFor).
   async SubmitAction() {
     if (this.store.Eof() || this.store.Bof()) {
       return;
     }
-    const action = lowerQt(this.view.GetActionText());
-    for (let n = 1; n <= 4; n++) {
-      if (lowerQt(this.view.GetChoiceCaption(n)) === action) {
-        await this.interpreter.RunScript(asText(this.store.FieldValue(`d${n}`)));
-        return;
-      }
-    }
-    if (lowerQt(this.curThing) === action) {
-      await this.interpreter.RunScript(asText(this.store.FieldValue('dthing')));
+    const action = actionFor(this.view.GetActionText(), (n) => this.view.GetChoiceCaption(n),
+      this.curThing);
+    if (action !== NO_ACTION) {
+      await this.interpreter.RunScript(asText(this.store.FieldValue(scriptFieldOf(action))));
       return;
     }
     await this.view.ShowMessage('Введите корректную комманду!');
@@ -174,6 +173,9 @@ export class Game {
   // and what the window shows.
   saveState() {
     const w = this.view.window;
+    const captions = [1, 2, 3, 4].map((n) => this.view.GetChoiceCaption(n));
+    const actionText = this.view.GetActionText();
+    const actionOf = captions.indexOf(actionText) + 1;
     return {
       v: GAME_STATE_VERSION,
       position: this.store.position,
@@ -183,10 +185,11 @@ export class Game {
       window: {
         story: w.story,
         title: this.view.GetTitle(),
-        captions: [1, 2, 3, 4].map((n) => this.view.GetChoiceCaption(n)),
+        captions,
         visible: [...w.visible],
         selected: w.selected,
-        actionText: this.view.GetActionText(),
+        actionOf,
+        actionText: actionOf > 0 ? null : actionText,
         actionVisible: w.actionVisible,
         goEnabled: w.goEnabled,
       },
@@ -197,11 +200,12 @@ export class Game {
   // that does not fit this quest or this runtime.
   loadState(state) {
     const rooms = this.store.rooms.length;
-    const fits = state !== null && typeof state === 'object' && state.v === GAME_STATE_VERSION &&
+    const fits = state !== null && typeof state === 'object' &&
+      (state.v === 1 || state.v === GAME_STATE_VERSION) &&
       Number.isInteger(state.position) && state.position >= -1 && state.position <= rooms &&
       typeof state.ended === 'boolean' && typeof state.curThing === 'string' &&
       Number.isInteger(state.random) && state.random >= 0 && state.random <= 0xffffffff &&
-      isSavedWindowState(state.window);
+      isSavedWindowState(state.window, state.v);
     if (!fits) {
       throw new Error('Сохранённая игра не подходит к этому квесту.');
     }
@@ -220,7 +224,7 @@ export class Game {
     if (w.selected > 0) {
       view.SelectChoice(w.selected);
     }
-    view.SetActionText(w.actionText);
+    view.SetActionText(state.v > 1 && w.actionOf > 0 ? w.captions[w.actionOf - 1] : w.actionText);
     view.SetActionVisible(w.actionVisible);
     view.SetGoEnabled(w.goEnabled);
   }

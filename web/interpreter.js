@@ -1,9 +1,9 @@
 // Runs action scripts: "%" moves to a room, "msg" shows a message, "rndm" moves to room 1 or
 // 2 by a draw, "rand" runs one of two alternatives, "end" moves and ends the game.
-import { COMMAND_END, COMMAND_GO_TO, COMMAND_MESSAGE, COMMAND_RANDOM_BRANCH, COMMAND_RANDOM_ROOM, commandOf, randomRoomStep, statementErrorMessage, takesFirstAlternative, trimSpaces, unrecognisedCommandMessage } from './command.js';
+import { COMMAND_END, COMMAND_GO_TO, COMMAND_MESSAGE, COMMAND_RANDOM_BRANCH, COMMAND_RANDOM_ROOM, commandOf, randomRoomStep, statementCount, statementErrorMessage, takesFirstAlternative, trimSpaces, unrecognisedCommandMessage } from './command.js';
 import { textToInteger } from './numbertext.js';
-import { RuntimeError, overflowError } from './runtimeerror.js';
-import { CountSeparators, INT16_MAX, SplitAlternatives, nextStatementStart, statementAt } from './textf.js';
+import { RuntimeError } from './runtimeerror.js';
+import { SplitAlternatives, nextStatementStart, statementAt } from './textf.js';
 
 export class Interpreter {
   // `onEnded` is told when "end" has put the window into the ended state.
@@ -19,12 +19,7 @@ export class Interpreter {
   // Runs the statements in order until an empty one, an unrecognised command or a failed
   // statement. Errors that no statement handler catches leave as RuntimeError.
   async RunScript(script) {
-    const separators = CountSeparators(script);
-    // The number of statements is a 16-bit value too.
-    if (separators === INT16_MAX) {
-      throw overflowError();
-    }
-    const statements = separators + 1;
+    const statements = statementCount(script);
     let start = 0;
     for (let i = 1; i <= statements; i++) {
       if (i > 1) {

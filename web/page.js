@@ -5,6 +5,8 @@ import { ClassicRandom, secondsSinceMidnightOf } from './randomsource.js';
 import { RuntimeError, fatalErrorText } from './runtimeerror.js';
 import { decimalSeparatorOf } from './numbertext.js';
 import { SaveSlot, SaveRefused, SAVE_TEXTS, questSaveKey } from './saves.js';
+import { readRoomsInto, readStartData, startRooms } from './pagequest.js';
+import { PageView, WINDOW_TITLE, pageElement, showPageDialog } from './pageview.js';
 
 // Six lines, each ended by CR LF; the spaces at the ends of lines 1 to 5 belong to the text.
 const HOW_TO_PLAY =
@@ -15,185 +17,79 @@ const HOW_TO_PLAY =
   'внимателно следить за текстом истории. \r\n' +
   '-'.repeat(99) + '\r\n';
 
-const WINDOW_TITLE = 'Virn';
+// When the quest's rooms on the page cannot be read (the file was changed by hand, or cut).
+const BROKEN_PAGE = 'Страница квеста повреждена: его комнаты не прочитать. Опубликуйте квест ' +
+  'заново (virnquest publish).';
 
-/// A text as an element shows it: a line break of any kind as one, null as nothing.
-function shownText(text) {
-  return text === null || text === undefined ? '' : String(text).replace(/\r\n?/g, '\n');
+/// Resolves after the browser has painted what the page shows now.
+function afterPaint() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-function pageElement(id) {
-  return document.getElementById(id);
-}
-
-/// Shows `dialog` modal with `text` (when given); resolves when the user closes it.
-function showPageDialog(dialog, text) {
-  if (text !== undefined)
-    dialog.querySelector('.text').textContent = shownText(text);
+/// Resolves once the document is parsed, the quest's element included.
+function documentParsed() {
+  if (document.readyState !== 'loading')
+    return Promise.resolve();
   return new Promise((resolve) => {
-    dialog.addEventListener('close', () => resolve(), { once: true });
-    dialog.showModal();
+    document.addEventListener('DOMContentLoaded', () => resolve(), { once: true });
   });
-}
-
-/// The player's window on the page's elements (the PlayerView of the engine).
-class PageView {
-  constructor() {
-    this.story = pageElement('story');
-    this.heading = pageElement('title');
-    this.choices = [1, 2, 3, 4].map((n) => pageElement('choice-' + n));
-    this.radios = this.choices.map((label) => label.querySelector('input'));
-    this.captionTexts = this.choices.map((label) => label.querySelector('span'));
-    this.actionLabel = document.querySelector('label[for="action"]');
-    this.action = pageElement('action');
-    this.go = pageElement('go');
-    this.message = pageElement('message');
-    this.game = null;
-    this.scrollReset = null;
-    this.reset();
-  }
-
-  /// The window as the player creates it, before StartGame.
-  reset() {
-    this.SetStory('');
-    this.SetTitle(WINDOW_TITLE);
-    for (let n = 1; n <= 4; n++) {
-      this.SetChoiceCaption(n, 'Вопрос' + n);
-      this.SetChoiceVisible(n, true);
-      this.radios[n - 1].checked = false;
-    }
-    this.SetActionText('');
-    this.SetActionVisible(true);
-    this.SetGoEnabled(true);
-  }
-
-  SetStory(text) {
-    this.storyText = text;
-    this.story.textContent = shownText(text);
-    // Back to the top before the next frame is drawn: set here, the scroll position would
-    // make the browser lay the page out in the middle of the script, once for every story.
-    this.scrollReset ??= requestAnimationFrame(() => {
-      this.scrollReset = null;
-      this.story.scrollTop = 0;
-    });
-  }
-
-  SetTitle(text) {
-    this.title = text;
-    document.title = shownText(text);
-    this.heading.textContent = shownText(text);
-  }
-
-  GetTitle() {
-    return this.title;
-  }
-
-  SetChoiceCaption(n, text) {
-    this.captions ??= [];
-    this.captions[n - 1] = text;
-    this.captionTexts[n - 1].textContent = shownText(text);
-  }
-
-  GetChoiceCaption(n) {
-    return this.captions[n - 1];
-  }
-
-  SetChoiceVisible(n, visible) {
-    this.choices[n - 1].hidden = !visible;
-  }
-
-  SelectChoice(n) {
-    this.radios[n - 1].checked = true;
-    this.game.PickChoice(n);
-  }
-
-  SetActionText(text) {
-    // The box drops line breaks from its value; the engine reads back exactly what it set.
-    this.actionText = text;
-    this.action.value = shownText(text);
-  }
-
-  GetActionText() {
-    // What the box shows, unless it still shows the text set last (which may hold line breaks).
-    return this.action.value === shownText(this.actionText) ? this.actionText : this.action.value;
-  }
-
-  SetActionVisible(visible) {
-    // The box goes with its label; «Идти» stays where it is, as in the player.
-    this.action.hidden = !visible;
-    this.actionLabel.hidden = !visible;
-  }
-
-  SetGoEnabled(enabled) {
-    this.go.disabled = !enabled;
-  }
-
-  ShowMessage(text) {
-    return showPageDialog(this.message, text);
-  }
-
-  /// What the window shows, for a save.
-  shown() {
-    return {
-      story: this.storyText,
-      title: this.title,
-      captions: this.captions.slice(),
-      visible: this.choices.map((label) => !label.hidden),
-      selected: this.radios.findIndex((radio) => radio.checked) + 1,
-      action: this.GetActionText(),
-      actionVisible: !this.action.hidden,
-      goEnabled: !this.go.disabled,
-    };
-  }
-
-  /// Shows a saved window again; throws on a record of another shape.
-  showSaved(saved) {
-    const text = (value) => value === null || typeof value === 'string';
-    const flags = (list) => Array.isArray(list) && list.length === 4 &&
-      list.every((flag) => typeof flag === 'boolean');
-    if (!text(saved.story) || !text(saved.title) || !text(saved.action) ||
-        !Array.isArray(saved.captions) || saved.captions.length !== 4 ||
-        !saved.captions.every(text) || !flags(saved.visible) ||
-        !Number.isInteger(saved.selected) || saved.selected < 0 || saved.selected > 4 ||
-        typeof saved.actionVisible !== 'boolean' || typeof saved.goEnabled !== 'boolean')
-      throw new SaveRefused('unfit');
-    this.SetStory(saved.story);
-    this.SetTitle(saved.title);
-    for (let n = 1; n <= 4; n++) {
-      this.SetChoiceCaption(n, saved.captions[n - 1]);
-      this.SetChoiceVisible(n, saved.visible[n - 1]);
-      this.radios[n - 1].checked = saved.selected === n;
-    }
-    this.SetActionText(saved.action);
-    this.SetActionVisible(saved.actionVisible);
-    this.SetGoEnabled(saved.goEnabled);
-  }
 }
 
 /// The page: one game of the quest, its menu, its saves.
 class QuestPage {
-  constructor(questElement) {
-    const questText = questElement.textContent;
-    this.questData = JSON.parse(questText);
+  constructor(startElement) {
+    const sha256 = startElement.dataset.sha256;
+    if (sha256) {
+      // A published page: the start room now, the whole quest read after the first paint.
+      const startData = readStartData(startElement.textContent);
+      this.questData = { v: startData.v, start: startData.start, rooms: startRooms(startData) };
+      this.name = startData.name;
+      this.slot = new SaveSlot(questSaveKey('', sha256), this.name);
+      this.roomsBroken = false;
+      this.roomsRead = this.readRooms(this.questData.rooms).catch(() => {
+        this.roomsBroken = true;
+      });
+    } else {
+      // The page opened from the source folder: its quest is read whole, it is small.
+      const questText = pageElement('quest').textContent;
+      this.questData = JSON.parse(questText);
+      this.name = '';
+      this.slot = new SaveSlot(questSaveKey(questText), this.name);
+      this.roomsRead = Promise.resolve();
+      this.roomsBroken = false;
+    }
     this.view = new PageView();
-    this.slot = new SaveSlot(questSaveKey(questText, questElement.dataset.sha256));
     this.game = null;
     this.busy = false;   // an engine entry is running (it may wait for a message)
     this.stopped = false; // a run-time error ended the game: only «Новая игра» is taken
+    this.offering = false; // the page asks whether to take the save of another tab
+    this.otherSaved = false; // another tab saved while an entry ran
     this.notice = pageElement('notice');
+    this.storageNotice = pageElement('storage-notice');
     this.gameBox = pageElement('game');
     this.resumeButton = pageElement('resume');
     this.newGameButton = pageElement('new-game');
     this.menuButtons = [pageElement('show-howto'), pageElement('show-about')];
+    this.otherTab = pageElement('other-tab');
     this.toldUnsaved = false;
     this.wire();
+  }
+
+  async readRooms(rooms) {
+    await documentParsed();
+    await afterPaint();
+    await readRoomsInto(rooms, pageElement('quest').textContent,
+                        () => new Promise((resolve) => setTimeout(resolve, 0)));
+    // For measurements (bench/web): when the page could take any step.
+    performance.mark('virn-quest-read');
   }
 
   wire() {
     const view = this.view;
     view.radios.forEach((radio, i) => {
-      // A click, the space bar and the arrow keys all select a choice through a click.
-      radio.addEventListener('click', () => this.run(() => this.game.PickChoice(i + 1)));
+      // A click, the space bar and the arrow keys all select a choice through a click; it
+      // copies a caption and reads no room.
+      radio.addEventListener('click', () => this.run(() => this.game.PickChoice(i + 1), false));
     });
     view.go.addEventListener('click', () => this.pressGo());
     document.addEventListener('keydown', (event) => this.keyDown(event));
@@ -205,21 +101,42 @@ class QuestPage {
     pageElement('show-about').addEventListener('click', () => {
       showPageDialog(pageElement('about'));
     });
-    for (const dialog of document.querySelectorAll('dialog'))
-      dialog.querySelector('.close').addEventListener('click', () => dialog.close());
+    for (const close of document.querySelectorAll('dialog .close'))
+      close.addEventListener('click', () => close.closest('dialog').close());
+    pageElement('take-other').addEventListener('click', () => this.answerOtherTab(true));
+    pageElement('keep-own').addEventListener('click', () => this.answerOtherTab(false));
+    this.otherTab.addEventListener('cancel', () => this.answerOtherTab(false));
+    window.addEventListener('storage', (event) => this.storageChanged(event));
   }
 
   start() {
+    document.querySelector('.menu').hidden = false;
     if (!this.slot.available)
       this.tellUnsaved();
+    // The test write and the first save wait until the first room is painted.
+    afterPaint().then(() => {
+      this.slot.probe();
+      if (!this.slot.available)
+        this.tellUnsaved();
+      if (this.slot.full)
+        this.storageNotice.textContent = SAVE_TEXTS.full;
+    });
     if (this.slot.has()) {
       this.say(SAVE_TEXTS.offer);
+      this.showName();
       this.gameBox.hidden = true;
       this.resumeButton.hidden = false;
       this.resumeButton.focus();
       return;
     }
     this.freshGame();
+  }
+
+  // The quest's name where the engine has shown nothing yet.
+  showName() {
+    const name = this.name || WINDOW_TITLE;
+    document.title = name;
+    this.view.heading.textContent = name;
   }
 
   say(text) {
@@ -240,7 +157,8 @@ class QuestPage {
     this.view.game = this.game;
   }
 
-  // A game as a fresh start of the player: a new window, StartGame.
+  // A game as a fresh start of the player: a new window, StartGame, which reads the start
+  // room alone and so need not wait for the rest of the quest.
   freshGame() {
     this.stopped = false;
     this.setTakingInput(true);
@@ -248,7 +166,7 @@ class QuestPage {
     this.gameBox.hidden = false;
     this.view.reset();
     this.makeGame();
-    this.run(() => this.game.StartGame());
+    this.run(() => this.game.StartGame(), false, true);
   }
 
   newGame() {
@@ -266,21 +184,69 @@ class QuestPage {
   resume() {
     this.resumeButton.hidden = true;
     this.say('');
-    let record;
+    if (!this.loadSaved())
+      return;
+    this.gameBox.hidden = false;
+    this.placeFocus();
+  }
+
+  // Puts the saved game on the page; a record that this page cannot read back, or a game
+  // that the quest refuses, is removed and a new game begun. Gives whether it was taken.
+  loadSaved() {
     try {
-      record = this.slot.read();
+      const record = this.slot.read();
+      this.stopped = false;
+      this.setTakingInput(true);
       this.makeGame();
-      this.view.showSaved(record.view);
       this.game.loadState(record.game);
+      this.view.newStory = true;
+      return true;
     } catch (error) {
-      // A record that this page cannot read back, or a game that the quest refuses.
       this.slot.remove();
       this.freshGame();
       this.say(error instanceof SaveRefused && error.reason === 'newer' ? SAVE_TEXTS.newer
                                                                          : SAVE_TEXTS.unfit);
+      return false;
+    }
+  }
+
+  // Another tab or window of this quest wrote its save: offer to take it or keep this game.
+  storageChanged(event) {
+    if (event.key !== this.slot.key || event.newValue === null ||
+        event.newValue === this.slot.written || this.game === null)
+      return;
+    if (this.busy) {
+      this.otherSaved = true;
       return;
     }
-    this.gameBox.hidden = false;
+    this.offerOtherTab();
+  }
+
+  offerOtherTab() {
+    this.otherSaved = false;
+    if (this.offering)
+      return;
+    this.offering = true;
+    this.otherTab.showModal();
+  }
+
+  answerOtherTab(take) {
+    if (!this.offering)
+      return;
+    this.offering = false;
+    if (this.otherTab.open)
+      this.otherTab.close();
+    if (take && this.slot.has()) {
+      this.say('');
+      if (this.loadSaved()) {
+        this.gameBox.hidden = false;
+        this.placeFocus();
+      }
+      return;
+    }
+    // This game stays and replaces the other one's save.
+    if (this.game !== null && !this.stopped)
+      this.save();
     this.placeFocus();
   }
 
@@ -304,13 +270,22 @@ class QuestPage {
   }
 
   // Runs one engine entry to its end (through any message it waits for), then saves the game
-  // and puts the focus where the next action is. A run-time error ends the game.
-  async run(entry) {
+  // and puts the focus where the next action is. A run-time error ends the game. An entry
+  // that may read any room waits until the whole quest is read; a start saves after the
+  // first paint.
+  async run(entry, needsRooms = true, saveLater = false) {
     if (this.busy || this.stopped)
       return;
     this.busy = true;
     this.gameBox.setAttribute('aria-busy', 'true');
     try {
+      if (needsRooms) {
+        await this.roomsRead;
+        if (this.roomsBroken) {
+          await this.view.ShowMessage(BROKEN_PAGE);
+          return;
+        }
+      }
       await entry();
     } catch (error) {
       if (!(error instanceof RuntimeError))
@@ -321,15 +296,25 @@ class QuestPage {
       this.busy = false;
       this.gameBox.setAttribute('aria-busy', 'false');
     }
-    this.save();
+    if (saveLater)
+      afterPaint().then(() => this.stopped || this.save());
+    else
+      this.save();
     this.placeFocus();
+    if (this.otherSaved)
+      this.offerOtherTab();
   }
 
   save() {
-    if (!this.slot.available)
+    if (!this.slot.available || this.offering)
       return;
-    if (!this.slot.write(this.game.saveState(), this.view.shown()))
+    if (this.slot.write(this.game.saveState())) {
+      this.storageNotice.textContent = '';
+    } else if (this.slot.full) {
+      this.storageNotice.textContent = SAVE_TEXTS.full;
+    } else {
       this.tellUnsaved();
+    }
   }
 
   // The player's fatal report; afterwards the page takes no input but «Новая игра».
@@ -350,24 +335,42 @@ class QuestPage {
       button.disabled = !taking;
   }
 
+  // The focus goes where the next action is, or to the story at an ending (so that one more
+  // Enter does not start again). A new room is shown from its start: the focus does not
+  // scroll the page down to the choices.
   placeFocus() {
     const view = this.view;
-    if (this.game.ended || this.stopped) {
-      this.newGameButton.focus();
-      this.newGameButton.scrollIntoView({ block: 'nearest' });
-      return;
+    const newRoom = view.newStory;
+    view.newStory = false;
+    let target;
+    if (this.stopped) {
+      target = this.newGameButton;
+    } else if (this.game.ended) {
+      target = view.story;
+    } else {
+      const offered = view.radios.filter((radio, i) => !view.choices[i].hidden);
+      target = offered.find((radio) => radio.checked) ?? offered[0] ??
+        (view.action.hidden ? null : view.action) ?? (view.go.disabled ? null : view.go) ??
+        view.story;
     }
-    const offered = view.radios.filter((radio, i) => !view.choices[i].hidden);
-    const target = offered.find((radio) => radio.checked) ?? offered[0] ??
-      (view.action.hidden ? null : view.action) ?? (view.go.disabled ? null : view.go);
-    (target ?? this.newGameButton).focus();
+    target.focus({ preventScroll: newRoom });
+    if (newRoom) {
+      // At the top of the page the story is in view; no layout is forced there.
+      const top = scrollY > 0 ? view.story.getBoundingClientRect().top : 0;
+      if (top < 0 || top > innerHeight / 2)
+        view.story.scrollIntoView({ block: 'start' });
+    } else if (!this.stopped) {
+      target.scrollIntoView({ block: 'nearest' });
+    }
   }
 }
 
-/// Starts the page on the quest in its data element.
+/// Starts the page on the quest in its data elements.
 function startQuestPage() {
-  const page = new QuestPage(pageElement('quest'));
+  const page = new QuestPage(pageElement('quest-start'));
   page.start();
+  // For measurements (bench/web): the first room, or the offer to continue, is on the page.
+  performance.mark('virn-first-room');
 }
 
 // The live preview's page (live.js) builds on this one and starts itself.

@@ -74,10 +74,12 @@ void PreviewSession::watchAgain()
         m_watcher.addPath(m_path);
 }
 
-void PreviewSession::setPage(const QByteArray& questJson, const QByteArray& serial)
+void PreviewSession::setPage(const Quest& quest, int start, const QByteArray& serial)
 {
     try {
-        m_server.setPage(publishedPage(questJson, livePage(serial)));
+        const QString name = QFileInfo(m_path).completeBaseName();
+        m_server.setPage(publishedPage(webQuestJson(quest, start), webStartJson(quest, start, name),
+                                       name, livePage(serial)));
         m_pageSet = true;
     } catch (const RuntimeFilesError& error) {
         printError(QStringLiteral("virnquest preview: программа повреждена, страницу не собрать "
@@ -118,7 +120,7 @@ void PreviewSession::reread()
         m_error = errorLine > 0 ? QStringLiteral("строка %1: %2").arg(errorLine).arg(error) : error;
         // A text damaged from the start still gets its page, to show the fault in.
         if (!m_pageSet)
-            setPage(webQuestJson(Quest(), 1), "0");
+            setPage(Quest(), 1, "0");
         m_server.publish("fault",
                          "{\"v\":" + serial + ",\"fault\":{\"line\":" +
                              QByteArray::number(errorLine) + ",\"text\":" + jsonText(error) + "}}",
@@ -130,7 +132,7 @@ void PreviewSession::reread()
     const int start = std::clamp(m_startRoom, 1, std::max(1, quest.roomCount()));
     const QByteArray questJson = webQuestJson(quest, start);
     // A page loaded from now on starts with this quest; the open ones hear of it.
-    setPage(questJson, serial);
+    setPage(quest, start, serial);
     m_server.publish("quest", "{\"v\":" + serial + ",\"quest\":" + questJson + "}", {"fault"});
 
     QByteArray svg;

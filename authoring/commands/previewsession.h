@@ -1,6 +1,7 @@
 #pragma once
 
 #include "previewserver.h"
+#include "quest.h"
 
 #include <QByteArray>
 #include <QFileSystemWatcher>
@@ -32,7 +33,7 @@ public:
 
 private:
     void reread();
-    void setPage(const QByteArray& questJson, const QByteArray& serial);
+    void setPage(const Quest& quest, int start, const QByteArray& serial);
     void watchAgain();
 
     QString m_path;

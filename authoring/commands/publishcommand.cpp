@@ -58,9 +58,23 @@ void replaceOnce(QByteArray& page, const QByteArray& marker, const QByteArray& t
     page.replace(at, marker.size(), text);
 }
 
+// Puts `text` into the element that begins with `elementStart` (its start tag up to the
+// closing ">"), with `attributes` added to the tag.
+void fillElement(QByteArray& page, const QByteArray& elementStart, const QByteArray& text,
+                 const QByteArray& attributes = {})
+{
+    const qsizetype from = page.indexOf(elementStart);
+    const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
+    if (to < 0)
+        throw RuntimeFilesError("page template without " + elementStart.toStdString());
+    page.replace(from + elementStart.size(), to - from - elementStart.size(), text);
+    page.insert(from + elementStart.size() - 1, attributes);
+}
+
 } // namespace
 
-QByteArray publishedPage(const QByteArray& questJson, const PageRuntime& runtime)
+QByteArray publishedPage(const QByteArray& questJson, const QByteArray& startJson,
+                         const QString& name, const PageRuntime& runtime)
 {
     // Both built with the program: the modules bundled into one strict script, both minified.
     const QByteArray style = webFile(runtime.style);
@@ -78,30 +92,34 @@ QByteArray publishedPage(const QByteArray& questJson, const PageRuntime& runtime
                     "; base-uri 'none'; form-action 'none'\">");
     replaceOnce(page, "<link rel=\"stylesheet\" href=\"page.css\">",
                 "<style>" + style + "</style>");
+    if (!name.isEmpty()) {
+        const QByteArray escapedName = name.toHtmlEscaped().toUtf8();
+        replaceOnce(page, "<title>Virn</title>", "<title>" + escapedName + "</title>");
+        replaceOnce(page, "<h1 id=\"title\">Virn</h1>",
+                    "<h1 id=\"title\">" + escapedName + "</h1>");
+    }
+    replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
+    // The first room and the script come before the whole quest, so that the room is shown
+    // while the browser still reads the rest. The quest's hash names its save in the browser,
+    // without the page hashing megabytes.
+    if (!runtime.beforeQuest.isEmpty()) {
+        const QByteArray dataStart = "<script type=\"application/json\" id=\"quest-start\">";
+        replaceOnce(page, dataStart, runtime.beforeQuest + dataStart);
+    }
+    fillElement(page, "<script type=\"application/json\" id=\"quest\">", questJson);
+    fillElement(page, "<script type=\"application/json\" id=\"quest-start\">", startJson,
+                " data-sha256=\"" +
+                    QCryptographicHash::hash(questJson, QCryptographicHash::Sha256).toHex() + '"');
     replaceOnce(page, "<script type=\"module\" src=\"page.js\"></script>",
                 "<script>" + script + "</script>");
-    replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
-    const QByteArray dataStart = "<script type=\"application/json\" id=\"quest\">";
-    if (!runtime.beforeQuest.isEmpty())
-        replaceOnce(page, dataStart, runtime.beforeQuest + dataStart);
-    const qsizetype from = page.indexOf(dataStart);
-    const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
-    if (to < 0)
-        throw RuntimeFilesError("page template without its quest data");
-    // The quest's hash names its save in the browser, without the page hashing megabytes.
-    page.replace(from + dataStart.size(), to - from - dataStart.size(), questJson);
-    page.replace(from + dataStart.size() - 1, 1,
-                 " data-sha256=\"" +
-                     QCryptographicHash::hash(questJson, QCryptographicHash::Sha256).toHex() +
-                     "\">");
     return page;
 }
 
 namespace {
 
-// The name that a published page takes by default: the quest's name with ".html", beside the
-// quest. A data.mdb is named after its folder, as the launcher names quests.
-QString defaultOutput(const QString& questFile)
+// The quest's name: a data.mdb is named after its folder, as the launcher names quests, any
+// other file after itself.
+QString questName(const QString& questFile)
 {
     const QFileInfo info(questFile);
     QString name = info.completeBaseName();
@@ -110,7 +128,15 @@ QString defaultOutput(const QString& questFile)
         if (name.isEmpty())
             name = info.completeBaseName();
     }
-    return QDir::cleanPath(QDir(info.path()).filePath(name + QStringLiteral(".html")));
+    return name;
+}
+
+// The name that a published page takes by default: the quest's name with ".html", beside the
+// quest.
+QString defaultOutput(const QString& questFile)
+{
+    return QDir::cleanPath(
+        QDir(QFileInfo(questFile).path()).filePath(questName(questFile) + QStringLiteral(".html")));
 }
 
 // This user's folder of preview pages in the temporary folder, made private the first time, so
@@ -188,7 +214,9 @@ Published publish(const CommandLine& line)
                                      .arg(quest.roomCount()))};
     }
     try {
-        return {publishedPage(webQuestJson(quest, static_cast<int>(*start))),
+        const int startRoom = static_cast<int>(*start);
+        return {publishedPage(webQuestJson(quest, startRoom),
+                              webStartJson(quest, startRoom, questName(file)), questName(file)),
                 static_cast<int>(quest.roomCount()), std::nullopt};
     } catch (const RuntimeFilesError& error) {
         printError(QStringLiteral("virnquest %1: программа повреждена, страницу не собрать (%2)")

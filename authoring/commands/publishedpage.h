@@ -26,9 +26,10 @@ struct PageRuntime
     QByteArray beforeQuest;   ///< markup put before the quest's data element
 };
 
-/// The page for the quest data `questJson` (webQuestJson): the template with the style, the
-/// script and the data inline, and a policy that lets the page load nothing else. Raises
-/// RuntimeFilesError.
-QByteArray publishedPage(const QByteArray& questJson, const PageRuntime& runtime = {});
+/// The page for the quest data `questJson` (webQuestJson) and its first room `startJson`
+/// (webStartJson), titled `name`: the template with the style, the script and the data inline,
+/// and a policy that lets the page load nothing else. Raises RuntimeFilesError.
+QByteArray publishedPage(const QByteArray& questJson, const QByteArray& startJson,
+                         const QString& name, const PageRuntime& runtime = {});
 
 } // namespace virn::authoring

@@ -15,6 +15,18 @@ void appendEscape(QByteArray& out, char16_t unit)
         out += kHex[(unit >> shift) & 0xF];
 }
 
+void appendRoom(QByteArray& out, const Room& room)
+{
+    out += '[';
+    const auto fields = room.fields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (f > 0)
+            out += ',';
+        appendJsonText(out, *fields[f]);
+    }
+    out += ']';
+}
+
 } // namespace
 
 void appendJsonText(QByteArray& out, const NullableText& value)
@@ -75,17 +87,30 @@ QByteArray webQuestJson(const Quest& quest, int startRoom)
     out += ",\"rooms\":[";
     bool first = true;
     for (const Room& room : quest.rooms) {
-        out += first ? "[" : ",[";
+        if (!first)
+            out += ",\n";
         first = false;
-        const auto fields = room.fields();
-        for (size_t f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                out += ',';
-            appendJsonText(out, *fields[f]);
-        }
-        out += ']';
+        appendRoom(out, room);
     }
     out += "]}";
+    return out;
+}
+
+QByteArray webStartJson(const Quest& quest, int startRoom, const QString& name)
+{
+    QByteArray out;
+    out += "{\"v\":1,\"start\":";
+    out += QByteArray::number(startRoom);
+    out += ",\"name\":";
+    appendJsonText(out, name);
+    out += ",\"count\":";
+    out += QByteArray::number(quest.roomCount());
+    out += ",\"room\":";
+    if (startRoom >= 1 && startRoom <= quest.roomCount())
+        appendRoom(out, quest.room(startRoom));
+    else
+        out += "null";
+    out += '}';
     return out;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Sizes of published pages and the time from navigation to the first room shown in headless
-Chromium, against a page of the same size that shows only a static text, taken in turns.
+Chromium, against the same file with its script removed (its data and style kept), the two
+pages taken in turns.
 
 Usage: firstroom.py RUNS NAME=PAGE.html[:YAML] ...
 """
@@ -16,14 +17,30 @@ from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 
 DATA = re.compile(rb'(<script type="application/json" id="quest"[^>]*>)(.*?)(</script>)', re.S)
+RUNTIME = re.compile(rb'<script>.*?</script>', re.S)
 
 # From the start of the navigation: the end of the document's parsing, by which the page's
-# script (at the end of its body) has shown the first room; and the first paint of any text,
-# which on a large page comes before the script has run.
+# script has shown the first room (the script runs as the parser reaches it); the first paint
+# of any text; and, on the page, the moment its whole quest is read (0 on the page without
+# script).
 SHOWN = '''
-const paint = performance.getEntriesByName('first-contentful-paint')[0];
-const nav = performance.getEntriesByType('navigation')[0];
-return [nav.domContentLoadedEventEnd, paint ? paint.startTime : nav.domContentLoadedEventEnd];
+const done = arguments[arguments.length - 1];
+const read = () => {
+  const paint = performance.getEntriesByName('first-contentful-paint')[0];
+  const nav = performance.getEntriesByType('navigation')[0];
+  const quest = performance.getEntriesByName('virn-quest-read')[0];
+  done([nav.domContentLoadedEventEnd, paint ? paint.startTime : nav.domContentLoadedEventEnd,
+        quest ? quest.startTime : 0]);
+};
+const wait = () => {
+  const scripted = [...document.scripts].some((script) => !script.type);
+  if (document.readyState === 'complete' &&
+      (!scripted || performance.getEntriesByName('virn-quest-read').length))
+    setTimeout(read, 0);
+  else
+    setTimeout(wait, 20);
+};
+wait();
 '''
 
 
@@ -36,28 +53,25 @@ def browser(profile):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')
-    return webdriver.Chrome(service=Service(shutil.which('chromedriver') or
-                                            '/usr/bin/chromedriver'), options=options)
+    driver = webdriver.Chrome(service=Service(shutil.which('chromedriver') or
+                                              '/usr/bin/chromedriver'), options=options)
+    driver.set_script_timeout(120)
+    return driver
 
 
-def static_page(size, folder, name):
-    """A page of `size` bytes that shows one line of text; the rest is inert data."""
-    head = ('<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>Текст</title>'
-            '</head><body><p>Статический текст страницы.</p>'
-            '<script type="application/json" id="data">').encode()
-    tail = b'</script></body></html>\n'
-    path = os.path.join(folder, name + '-static.html')
+def without_script(page, folder, name):
+    """The page's file with its script removed: the same bytes to parse, no room shown."""
+    path = os.path.join(folder, name + '-without-script.html')
     with open(path, 'wb') as file:
-        file.write(head + b'[' + b'"x",' * ((size - len(head) - len(tail)) // 4) + b'0]' + tail)
+        file.write(RUNTIME.sub(b'', page, count=1))
     return path
 
 
-def time_to_shown(driver, path, runs):
-    times = []
-    for _ in range(runs):
-        driver.get('about:blank')
-        driver.get('file://' + path)
-        times.append(driver.execute_script(SHOWN))
+def time_to_shown(driver, path):
+    driver.get('about:blank')
+    driver.get('file://' + path)
+    times = driver.execute_async_script(SHOWN)
+    driver.execute_script('localStorage.clear()')  # the next run starts a new game again
     return times
 
 
@@ -79,17 +93,21 @@ def main():
                 yaml_size = os.path.getsize(yaml_path)
                 print(f'{name}: page / YAML export = {len(page)} / {yaml_size} = '
                       f'{len(page) / yaml_size:.2f}')
-            baseline = static_page(len(page), profile, name)
-            pages, statics = [], []
+            baseline = without_script(page, profile, name)
+            pages, bases = [], []
             for _ in range(runs):  # in turns, so that a slow moment of the machine hits both
-                pages += time_to_shown(driver, os.path.abspath(page_path), 1)
-                statics += time_to_shown(driver, baseline, 1)
-            for index, what in ((0, 'document parsed, its script run'), (1, 'first paint')):
+                pages.append(time_to_shown(driver, os.path.abspath(page_path)))
+                bases.append(time_to_shown(driver, baseline))
+            for index, what in ((0, 'document parsed, first room shown'), (1, 'first paint')):
                 page_ms = statistics.median(t[index] for t in pages)
-                static_ms = statistics.median(t[index] for t in statics)
-                print(f'{name}: {what}: first room {page_ms:.1f} ms, static page of the same '
-                      f'size {static_ms:.1f} ms (medians of {runs}); ratio '
-                      f'{page_ms / static_ms:.2f} (goal at most 1.5)')
+                base_ms = statistics.median(t[index] for t in bases)
+                print(f'{name}: {what}: page {page_ms:.1f} ms, the same file without its script '
+                      f'{base_ms:.1f} ms (medians of {runs}); ratio {page_ms / base_ms:.2f} '
+                      f'(goal at most 1.5)')
+            read_ms = statistics.median(t[2] for t in pages)
+            base_ms = statistics.median(t[0] for t in bases)
+            print(f'{name}: whole quest read, any step possible: {read_ms:.1f} ms = '
+                  f'{read_ms / base_ms:.2f} of the file without its script parsed')
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The published page measured in one run, each figure as a ratio: the runtime's size against
 # its 30 KB goal, the time from navigation to the first room shown in headless Chromium against
-# a page of the same size with a static text (the demo and a quest of 32,767 rooms), the page's
+# the same file with its script removed (the demo and a quest of 32,767 rooms), the page's
 # size against the quest's YAML export, and (bench/web/steps.sh) the web runtime's steps per
 # second against the desktop engine's.
 # Usage: bench/web/pagebench.sh [BUILD_DIR] [RUNS]

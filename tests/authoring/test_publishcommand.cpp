@@ -74,14 +74,15 @@ TEST_F(Program, PublishWritesOnePageBesideTheQuestNamedAfterItsFolder)
     EXPECT_TRUE(page.contains(policy)) << page.left(600).toStdString();
     EXPECT_FALSE(page.contains("unsafe-inline"));
 
-    // The quest's texts stay inside its data element: the page has its three elements only.
-    EXPECT_EQ(page.count("</script>"), 2);
+    // The quest's texts stay inside its data elements: the page has its four elements only.
+    EXPECT_EQ(page.count("</script>"), 3);
     EXPECT_EQ(page.count("<!--"), 0);
     const QByteArray data =
         elementText(page, "<script type=\"application/json\" id=\"quest\"", "script");
-    EXPECT_TRUE(page.contains("id=\"quest\" data-sha256=\"" +
+    EXPECT_TRUE(page.contains("id=\"quest-start\" data-sha256=\"" +
                               QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() +
                               "\">"));
+    EXPECT_TRUE(page.contains("<title>" + QFileInfo(dir.path()).fileName().toUtf8() + "</title>"));
     EXPECT_TRUE(data.startsWith("{\"v\":1,\"start\":1,")) << data.left(80).toStdString();
     EXPECT_TRUE(data.contains("«Ёлка»"));
 }

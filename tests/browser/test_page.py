@@ -10,25 +10,17 @@ import http.server
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import threading
 import unittest
 
-from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
 
-VIRNQUEST = os.environ['VIRNQUEST']
+from pagebrowser import WAIT, Browser, make_quest, publish
+
 DEMO_QUEST = os.environ['VIRN_DEMO_QUEST']
 AXE = os.environ.get('VIRN_AXE', '')
-SHOTS = os.environ.get('VIRN_SHOTS', '')
-WAIT = 15  # seconds for anything the page does in answer to an input
 
 # A quest of the script's features and of texts that look like markup. Room 1 offers a message,
 # "rand", "rndm" and an error that the statement's handler reports; its secret action "сбой" is
@@ -74,162 +66,6 @@ FEATURES_YAML = '''\
   thing: non
   dthing: ""
 '''
-
-STATE_SCRIPT = '''
-const shown = (e) => !e.closest('[hidden]');
-const dialog = document.querySelector('dialog[open]');
-return {
-  documentTitle: document.title,
-  heading: document.getElementById('title').textContent,
-  story: document.getElementById('story').textContent,
-  choices: [...document.querySelectorAll('#choices .choice')].map((c) => ({
-    caption: c.textContent, shown: shown(c), checked: c.querySelector('input').checked,
-    disabled: c.querySelector('input').matches(':disabled') })),
-  action: document.getElementById('action').value,
-  actionShown: shown(document.getElementById('action')),
-  goDisabled: document.getElementById('go').disabled,
-  focus: document.activeElement && (document.activeElement.id ||
-         document.activeElement.getAttribute('value') || document.activeElement.tagName),
-  dialog: dialog ? dialog.id : null,
-  dialogText: dialog ? dialog.querySelector('.text').textContent : null,
-  notice: document.getElementById('notice').textContent,
-  resumeShown: !document.getElementById('resume').hidden,
-  busy: document.getElementById('game').getAttribute('aria-busy') === 'true',
-  images: document.images.length,
-  scripts: document.scripts.length,
-};
-'''
-
-
-def run(*arguments):
-    return subprocess.run([VIRNQUEST, *arguments], check=True, timeout=120,
-                          capture_output=True, text=True)
-
-
-def make_quest(folder, name, yaml_text):
-    source = os.path.join(folder, name + '.yaml')
-    with open(source, 'w', encoding='utf-8') as file:
-        file.write(yaml_text)
-    quest = os.path.join(folder, name + '.mdb')
-    run('import', source, '-o', quest, '--force')
-    return quest
-
-
-def publish(quest, page, *extra):
-    run('publish', quest, '-o', page, '--force', *extra)
-    return 'file://' + page
-
-
-class Browser:
-    """One headless Chromium with a fresh profile."""
-
-    def __init__(self, block_storage=False):
-        self.profile = tempfile.mkdtemp(prefix='virn-chromium-')
-        options = Options()
-        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
-        for argument in ('--headless', '--disable-gpu', '--no-first-run',
-                         '--disable-background-networking', '--disable-component-update',
-                         '--disable-sync', '--user-data-dir=' + self.profile,
-                         '--window-size=1024,768', '--lang=ru', '--hide-scrollbars'):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument('--no-sandbox')
-        if block_storage:
-            # The setting that takes local storage from pages, as a strict browser does.
-            options.add_experimental_option(
-                'prefs', {'profile.default_content_setting_values.cookies': 2})
-        options.set_capability('goog:loggingPrefs', {'browser': 'ALL', 'performance': 'ALL'})
-        service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver')
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.set_page_load_timeout(WAIT * 2)
-        self.driver.set_script_timeout(WAIT * 2)
-
-    def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def open(self, url):
-        self.driver.get(url)
-        self.wait_for(lambda s: s['heading'] != '' and s['dialog'] is None or s['resumeShown'])
-
-    def state(self):
-        return self.driver.execute_script(STATE_SCRIPT)
-
-    def wait_for(self, condition, what='the page to answer'):
-        try:
-            WebDriverWait(self.driver, WAIT).until(lambda _: condition(self.state()))
-            return self.state()
-        except TimeoutException:
-            raise AssertionError('waited in vain for %s; the page shows %s' %
-                                 (what, json.dumps(self.state(), ensure_ascii=False)))
-
-    def keys(self, *keys):
-        ActionChains(self.driver).send_keys(*keys).perform()
-
-    def choose(self, caption):
-        """Selects the choice with `caption` by the arrow keys from where the focus is."""
-        for _ in range(12):
-            state = self.state()
-            index = next((i for i, c in enumerate(state['choices'])
-                          if c['caption'] == caption and c['shown']), None)
-            assert index is not None, (caption, state)
-            if state['focus'] == str(index + 1):
-                if not state['choices'][index]['checked']:
-                    self.keys(Keys.SPACE)
-                break
-            # Tab into the group first when the focus is elsewhere.
-            self.keys(Keys.ARROW_DOWN if state['focus'] in {'1', '2', '3', '4'} else Keys.TAB)
-        self.wait_for(lambda s: s['action'] == caption, 'the choice in the action box')
-
-    def type_action(self, text):
-        """Goes to the action box by Tab and types `text` over what it holds."""
-        for _ in range(8):
-            if self.state()['focus'] == 'action':
-                break
-            self.keys(Keys.TAB)
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys('a').key_up(Keys.CONTROL) \
-            .send_keys(text).perform()
-
-    def go(self):
-        """Presses Enter where the focus is, which is «Идти» outside a dialog."""
-        self.keys(Keys.ENTER)
-
-    def close_dialog(self, expected_text=None):
-        state = self.wait_for(lambda s: s['dialog'] is not None, 'a dialog')
-        if expected_text is not None:
-            assert state['dialogText'] == expected_text, state
-        self.keys(Keys.ENTER)
-        self.wait_for(lambda s: (s['dialog'], s['dialogText']) !=
-                      (state['dialog'], state['dialogText']), 'the dialog to close')
-        return state
-
-    def shot(self, name, width=1024, height=768, dark=False):
-        if not SHOTS:
-            return
-        self.emulate(width, height, dark)
-        os.makedirs(SHOTS, exist_ok=True)
-        self.driver.save_screenshot(os.path.join(SHOTS, name + '.png'))
-        self.emulate(1024, 768, False)
-
-    def emulate(self, width, height, dark=False):
-        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': width < 600})
-        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
-            'features': [{'name': 'prefers-color-scheme', 'value': 'dark' if dark else 'light'}]})
-
-    def console_errors(self):
-        return [entry for entry in self.driver.get_log('browser')
-                if entry['level'] in ('SEVERE', 'WARNING')]
-
-    def requests(self):
-        """The URLs of every request the browser began since the last call."""
-        urls = []
-        for entry in self.driver.get_log('performance'):
-            message = json.loads(entry['message'])['message']
-            if message['method'] == 'Network.requestWillBeSent':
-                urls.append(message['params']['request']['url'])
-        return urls
-
 
 class PageTest(unittest.TestCase):
     @classmethod
@@ -277,14 +113,15 @@ class PageTest(unittest.TestCase):
                     b.go()
                 self.assertIn(target, b.state()['heading'])
             b.wait_for(lambda s: not s['busy'] or s['dialog'] is not None, 'the step')
-        state = b.wait_for(lambda s: ending in s['heading'] and s['focus'] == 'new-game',
+        # The focus on the story, so that one more Enter does not start again.
+        state = b.wait_for(lambda s: ending in s['heading'] and s['focus'] == 'story',
                            'the ending ' + ending)
         self.assertIn(ending, state['documentTitle'])
         self.assertEqual(state['documentTitle'], state['heading'])
-        in_view = b.driver.execute_script(
-            'const r = document.getElementById("new-game").getBoundingClientRect();'
-            'return r.top >= 0 && r.bottom <= innerHeight;')
-        self.assertTrue(in_view)
+        b.keys(Keys.ENTER)
+        state = b.wait_for(lambda s: not s['busy'])
+        self.assertIn(ending, state['heading'])
+        self.assertEqual(state['focus'], 'story')
         return b
 
     def test_demo_to_the_ending_on_the_road(self):
@@ -304,8 +141,8 @@ class PageTest(unittest.TestCase):
         b = self.play_to_ending([('choose', 'Подойти к дому'), ('type', 'открыть дверь'),
                                  ('choose', 'Подняться на чердак'), ('type', 'ПИСЬМА'),
                                  ('message', 'Под письмами золотая монета!')], 'Клад')
-        # «Новая игра» by Enter starts again at the first room.
-        b.keys(Keys.ENTER)
+        # «Новая игра», pressed, starts again at the first room.
+        b.driver.find_element(By.ID, 'new-game').click()
         b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['goDisabled'])
 
     def test_each_story_is_shown_from_its_top(self):

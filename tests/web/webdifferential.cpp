@@ -110,8 +110,13 @@ struct Figures
 
 // Texts for captions, secret actions and typing: Cyrillic with ё, letters whose lower case
 // differs between Qt and browsers (final sigma, dotted I, letters newer than Qt's tables),
-// letters beyond the first plane, markup, spaces and "non".
+// letters beyond the first plane, markup, spaces, line breaks of each kind and "non".
 const QString kTexts[] = {
+    QStringLiteral("Открыть\nдверь"),
+    QStringLiteral("открыть\nДВЕРЬ"),
+    QStringLiteral("Два\r\nслова"),
+    QStringLiteral("Два\rслова"),
+    QStringLiteral("\r\n"),
     QStringLiteral("Идти"),
     QStringLiteral("идти"),
     QStringLiteral("ИДТИ"),
@@ -348,6 +353,8 @@ Input nextInput(std::mt19937& random, const TracingView& view, const Game& game,
             QString text = source < 4   ? view.caption(source + 1)
                            : source < 5 ? game.curThing()
                                         : pick(random, kTexts);
+            // A keyboard puts no line break into the action box.
+            text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
             return {Input::Type, 0, typedVariant(random, text)};
         } else {
             return {Input::New, 0, {}};
@@ -476,9 +483,12 @@ public:
     void playQuest(const QString& name, const TempQuestDir& dir, int games, int longest)
     {
         const Quest quest = authoring::readWholeQuest(dir.filePath());
+        // The rooms on one line: a line break stands only between rooms, the file has a case
+        // a line.
+        const QByteArray questJson = authoring::webQuestJson(quest, 1).replace(",\n", ",");
         QByteArray line = "{\"name\":" + jsonText(name) +
-                          ",\"separator\":" + jsonText(m_separator) +
-                          ",\"quest\":" + authoring::webQuestJson(quest, 1) + ",\"games\":[";
+                          ",\"separator\":" + jsonText(m_separator) + ",\"quest\":" + questJson +
+                          ",\"games\":[";
         for (int g = 0; g < games; ++g)
             line += (g > 0 ? "," : "") + playGame(m_random, longest, m_figures);
         line += "]}\n";

@@ -6,7 +6,47 @@ import { performance } from 'node:perf_hooks';
 import { Game } from '../game.js';
 import { ClassicRandom } from '../randomsource.js';
 import { RuntimeError } from '../runtimeerror.js';
+import { ActionBox } from '../pageview.js';
 import { RecordingView } from './recordingview.mjs';
+
+// An input element's value as a browser keeps it: line breaks dropped.
+class InputValue {
+  constructor() {
+    this.kept = '';
+  }
+
+  get value() {
+    return this.kept;
+  }
+
+  set value(text) {
+    this.kept = String(text).replace(/[\r\n]/g, '');
+  }
+}
+
+// The recording view with the page's action box in place of a plain text, so that the box's
+// dropped line breaks are played as the page plays them.
+class PageBoxView extends RecordingView {
+  constructor() {
+    super();
+    this.box = new ActionBox(new InputValue());
+  }
+
+  SetActionText(text) {
+    super.SetActionText(text);
+    this.box.set(text);
+  }
+
+  GetActionText() {
+    super.GetActionText();
+    return this.box.get();
+  }
+
+  type(text) {
+    this.box.input.value = text;
+    this.box.edited();
+  }
+}
 
 // The classic generator reseeded from the game's clock readings in turn, its draws recorded.
 class ClockedRandom extends ClassicRandom {
@@ -37,7 +77,7 @@ function formatFloat(x) {
 
 // `later`: each message is closed only after the events already waiting, as a dialog is.
 async function playGame(quest, separator, game, later) {
-  const view = new RecordingView();
+  const view = new PageBoxView();
   view.onMessage = async () => {
     if (later) {
       await new Promise((resolve) => setImmediate(resolve));
@@ -71,7 +111,7 @@ async function playGame(quest, separator, game, later) {
       if (kind === 'click') {
         engine.PickChoice(value);
       } else if (kind === 'type') {
-        view.action = value;
+        view.type(value);
       } else if (kind === 'go') {
         await engine.SubmitAction();
       } else if (kind === 'new') {

@@ -140,6 +140,27 @@ describe('saveState and loadState', () => {
     assert.deepEqual(restored.view.calls, original.view.calls);
   });
 
+  test('each text is kept once: a long story, and an action text that is a caption', async () => {
+    const story = 'История. '.repeat(120000);
+    const long = [room({ hist: story, q: ['Вперёд', 'Вперёд', 'non', 'non'], d: ['% 1', '', '', ''] })];
+    const f = wiredGame(long);
+    f.game.StartGame();
+    f.game.PickChoice(2);
+    const saved = JSON.stringify(f.game.saveState());
+    assert.ok(saved.length < story.length + 1000, saved.length);
+    assert.equal(saved.split('Вперёд').length - 1, 2);
+    const restored = wiredGame(long);
+    restored.game.loadState(JSON.parse(saved));
+    assert.equal(restored.view.action, 'Вперёд');
+    assert.equal(restored.view.story, story);
+    // A state of the first version, which kept the action as a text, is read as before.
+    const first = { ...JSON.parse(saved), v: 1 };
+    first.window = { ...first.window, actionText: 'набранное' };
+    delete first.window.actionOf;
+    restored.game.loadState(first);
+    assert.equal(restored.view.action, 'набранное');
+  });
+
   test('the ended state and a cursor off the rooms are kept', async () => {
     const f = wiredGame(rooms);
     f.game.StartGame();
@@ -156,10 +177,14 @@ describe('saveState and loadState', () => {
   test('a state that does not fit is refused and changes nothing', async () => {
     const good = (await played()).game.saveState();
     const bad = [
-      null, 'текст', { ...good, v: 2 }, { ...good, position: 3 }, { ...good, position: 1.5 },
+      null, 'текст', { ...good, v: 3 }, { ...good, position: 3 }, { ...good, position: 1.5 },
       { ...good, random: -1 }, { ...good, ended: 'да' }, { ...good, window: undefined },
       { ...good, window: { ...good.window, captions: ['a', 'b', 'c'] } },
       { ...good, window: { ...good.window, selected: 5 } },
+      { ...good, window: { ...good.window, actionOf: 5 } },
+      { ...good, window: { ...good.window, actionOf: 1, actionText: 'вперёд' } },
+      { ...good, window: { ...good.window, actionOf: 0, actionText: null } },
+      { ...good, v: 1, window: { ...good.window, actionText: null } },
     ];
     for (const state of bad) {
       const f = wiredGame(rooms);
