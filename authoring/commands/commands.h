@@ -28,6 +28,8 @@ int runConvert(const QStringList& arguments);
 int runPublish(const QStringList& arguments);
 /// Publishes the quest to a temporary page and opens it in the browser.
 int runPreview(const QStringList& arguments);
+/// Serves the language server protocol on the standard input and output.
+int runLsp(const QStringList& arguments);
 /// The help of the program, or that of one command as its --help; `arguments` are those after
 /// "help", without the program's name.
 int runHelp(const QStringList& arguments);
