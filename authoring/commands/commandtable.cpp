@@ -17,6 +17,7 @@ const std::array<CommandEntry, 11> kCommands = {{
     {"playtest", runPlaytest, "сыграть квест случайным образом и сообщить, что встретилось"},
     {"export", runExport, "записать квест в текстовом виде"},
     {"import", runImport, "собрать файл квеста из текстового вида"},
+    {"room", runRoom, "вставить, переместить или удалить комнату в тексте квеста"},
     {"convert", runConvert, "перевести квест Access в наш формат"},
     {"publish", runPublish, "собрать страницу HTML, в которой квест играется в браузере"},
     {"preview", runPreview, "собрать страницу квеста и открыть её в браузере"},
