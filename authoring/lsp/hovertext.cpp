@@ -2,7 +2,7 @@
 
 #include "check.h"
 #include "roomcount.h"
-#include "roomreference.h"
+#include "statementtarget.h"
 
 namespace virn::lsp {
 

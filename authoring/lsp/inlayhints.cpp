@@ -1,7 +1,7 @@
 #include "inlayhints.h"
 
 #include "protocoljson.h"
-#include "roomreference.h"
+#include "statementtarget.h"
 
 #include <QStringList>
 

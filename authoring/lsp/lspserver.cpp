@@ -6,7 +6,7 @@
 #include "outline.h"
 #include "protocoljson.h"
 #include "roomactions.h"
-#include "roomreference.h"
+#include "statementtarget.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

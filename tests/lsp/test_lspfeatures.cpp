@@ -6,7 +6,7 @@
 #include "opendocument.h"
 #include "outline.h"
 #include "questanalysis.h"
-#include "roomreference.h"
+#include "statementtarget.h"
 
 #include <QJsonArray>
 

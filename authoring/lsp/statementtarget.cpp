@@ -1,4 +1,4 @@
-#include "roomreference.h"
+#include "statementtarget.h"
 
 #include "command.h"
 #include "numbertext.h"
