@@ -9,7 +9,7 @@ namespace virn::authoring {
 
 namespace {
 
-const std::array<CommandEntry, 11> kCommands = {{
+const std::array<CommandEntry, 12> kCommands = {{
     {"new", runNew, "написать начало квеста в текстовом виде, с примером каждой команды"},
     {"check", runCheck, "проверить квест так, как его выполнит игрок"},
     {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},

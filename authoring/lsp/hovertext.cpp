@@ -32,8 +32,7 @@ QString findingsText(const QuestAnalysis& analysis, int number)
     for (const document::PlacedFinding* placed : analysis.findingsOf(number)) {
         const authoring::Finding& finding = placed->finding;
         lines += QStringLiteral("\n%1 %2: %3")
-                     .arg(authoring::severityText(finding.severity), finding.code,
-                          finding.message);
+                     .arg(authoring::severityText(finding.severity), finding.code, finding.message);
     }
     return lines;
 }
@@ -75,8 +74,7 @@ std::optional<Hover> hoverAt(const QByteArray& text, const QuestAnalysis& analys
     if (const auto reference = referenceAt(text, analysis, offset)) {
         if (reference->kind == ReferenceKind::RandomRoom) {
             return Hover{QStringLiteral("rndm: случайно комната 1 или комната 2\n\n") +
-                             roomText(analysis, 1) + QStringLiteral("\n\n") +
-                             roomText(analysis, 2),
+                             roomText(analysis, 1) + QStringLiteral("\n\n") + roomText(analysis, 2),
                          reference->number};
         }
         return Hover{roomText(analysis, reference->target), reference->number};

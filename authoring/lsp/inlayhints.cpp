@@ -19,8 +19,7 @@ QString captionOf(const Quest& quest, int number)
 
 } // namespace
 
-QJsonArray inlayHints(const OpenDocument& document, const QuestAnalysis& analysis,
-                      TextSpan range)
+QJsonArray inlayHints(const OpenDocument& document, const QuestAnalysis& analysis, TextSpan range)
 {
     QJsonArray hints;
     const int first = std::max(1, analysis.roomAt(range.begin));
@@ -34,12 +33,11 @@ QJsonArray inlayHints(const OpenDocument& document, const QuestAnalysis& analysi
             QStringList captions;
             for (const int target : targetsOf(reference))
                 captions << captionOf(analysis.quest(), target);
-            hints.append(QJsonObject{
-                {QStringLiteral("position"),
-                 positionJson(document.positionOf(reference.number.end))},
-                {QStringLiteral("label"),
-                 QStringLiteral("→ ") + captions.join(QStringLiteral(" | "))},
-                {QStringLiteral("paddingLeft"), true}});
+            hints.append(QJsonObject{{QStringLiteral("position"),
+                                      positionJson(document.positionOf(reference.number.end))},
+                                     {QStringLiteral("label"),
+                                      QStringLiteral("→ ") + captions.join(QStringLiteral(" | "))},
+                                     {QStringLiteral("paddingLeft"), true}});
         }
     }
     return hints;

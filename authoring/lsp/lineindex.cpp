@@ -77,7 +77,8 @@ qsizetype LineIndex::offsetOf(QByteArrayView text, Position position) const
     if (position.line >= lineCount())
         return text.size();
     const qsizetype start = lineStart(position.line);
-    qsizetype end = position.line + 1 < lineCount() ? lineStart(position.line + 1) - 1 : text.size();
+    qsizetype end =
+        position.line + 1 < lineCount() ? lineStart(position.line + 1) - 1 : text.size();
     if (end > start && text[end - 1] == '\r' && end < text.size())
         --end;
     qsizetype offset = start;

@@ -45,24 +45,7 @@ QJsonObject serverCapabilities()
     };
 }
 
-RequestError invalidParams(const QString& what)
-{
-    return {errc::kInvalidParams, QStringLiteral("неверные параметры: ") + what};
-}
-
 } // namespace
-
-struct LspServer::Document
-{
-    OpenDocument text;
-    QuestAnalysis analysis;
-    QTimer* settle = nullptr;
-    bool analysed = false; // the analysis follows the text
-    bool whole = false;    // the change was the whole text
-    qsizetype from = 0;    // the changed bytes of the current text: [from, to)
-    qsizetype to = 0;
-    qsizetype delta = 0; // the current length less that of the analysed text
-};
 
 LspServer::LspServer(Sender send, ExitHandler exit, PreviewLocator preview, QObject* parent)
     : QObject(parent), m_send(std::move(send)), m_exit(std::move(exit)),
@@ -88,7 +71,7 @@ LspServer::LspServer(Sender send, ExitHandler exit, PreviewLocator preview, QObj
         if (!hover)
             return QJsonValue();
         return QJsonObject{{str("contents"), QJsonObject{{str("kind"), str("plaintext")},
-                                                        {str("value"), hover->text}}},
+                                                         {str("value"), hover->text}}},
                            {str("range"), rangeJson(d.text, hover->span)}};
     };
     m_requests[str("textDocument/definition")] = [=](const QJsonObject& p) -> QJsonValue {
@@ -115,7 +98,8 @@ LspServer::LspServer(Sender send, ExitHandler exit, PreviewLocator preview, QObj
             locations.append(locationJson(d.text, r.number));
         if (p[str("context")][str("includeDeclaration")].toBool() && room >= 1 &&
             room <= d.analysis.quest().roomCount())
-            locations.prepend(locationJson(d.text, d.analysis.read().places[size_t(room - 1)].entry));
+            locations.prepend(
+                locationJson(d.text, d.analysis.read().places[size_t(room - 1)].entry));
         return locations;
     };
     m_requests[str("textDocument/documentSymbol")] = [=](const QJsonObject& p) -> QJsonValue {
@@ -325,8 +309,8 @@ void LspServer::didOpen(const QJsonObject& params)
     if (uri.isEmpty())
         return;
     auto document = std::make_unique<Document>();
-    document->text = OpenDocument(uri, item[str("text")].toString().toUtf8(),
-                                  item[str("version")].toInt());
+    document->text =
+        OpenDocument(uri, item[str("text")].toString().toUtf8(), item[str("version")].toInt());
     document->whole = true;
     document->settle = new QTimer(this);
     document->settle->setSingleShot(true);
@@ -404,8 +388,8 @@ void LspServer::analyse(Document& document)
     if (document.whole)
         document.analysis.reset(document.text.text());
     else
-        document.analysis.update(document.text.text(), document.from,
-                                 document.to - document.delta, document.to - document.from);
+        document.analysis.update(document.text.text(), document.from, document.to - document.delta,
+                                 document.to - document.from);
     document.analysed = true;
     document.whole = false;
 }
@@ -427,3 +411,5 @@ void LspServer::publish(Document& document)
         qWarning("virnquest lsp: %s", error.what());
     }
 }
+
+} // namespace virn::lsp

@@ -52,7 +52,17 @@ public:
     void streamClosed();
 
 private:
-    struct Document;
+    struct Document
+    {
+        OpenDocument text;
+        QuestAnalysis analysis;
+        QTimer* settle = nullptr;
+        bool analysed = false; // the analysis follows the text
+        bool whole = false;    // the change was the whole text
+        qsizetype from = 0;    // the changed bytes of the current text: [from, to)
+        qsizetype to = 0;
+        qsizetype delta = 0; // the current length less that of the analysed text
+    };
     using Handler = std::function<QJsonValue(const QJsonObject& params)>;
 
     void handleMessage(const QJsonObject& message);

@@ -98,14 +98,16 @@ std::optional<Frame> MessageReader::readHeader()
             return std::nullopt;
         m_seekingHeaderEnd = true;
         m_start = m_buffer.size() - (kHeaderEnd.size() - 1);
-        return framingError(errc::kParseError,
-                            QStringLiteral("заголовок сообщения длиннее %1 байт").arg(kHeaderLimit));
+        return framingError(
+            errc::kParseError,
+            QStringLiteral("заголовок сообщения длиннее %1 байт").arg(kHeaderLimit));
     }
     const QByteArrayView block = rest.first(end);
     m_start += end + kHeaderEnd.size();
     if (block.size() > kHeaderLimit)
-        return framingError(errc::kParseError,
-                            QStringLiteral("заголовок сообщения длиннее %1 байт").arg(kHeaderLimit));
+        return framingError(
+            errc::kParseError,
+            QStringLiteral("заголовок сообщения длиннее %1 байт").arg(kHeaderLimit));
     const qsizetype length = contentLength(block);
     if (length < 0)
         return framingError(errc::kParseError,

@@ -53,9 +53,9 @@ private:
     std::optional<Frame> readHeader();
 
     QByteArray m_buffer;
-    qsizetype m_start = 0;     // bytes of m_buffer already taken
-    qsizetype m_bodySize = -1; // the body being waited for, after its header
-    qsizetype m_skip = 0;      // bytes of an oversized body still to drop
+    qsizetype m_start = 0;           // bytes of m_buffer already taken
+    qsizetype m_bodySize = -1;       // the body being waited for, after its header
+    qsizetype m_skip = 0;            // bytes of an oversized body still to drop
     bool m_seekingHeaderEnd = false; // after an overlong header: drop up to its end
     qsizetype m_bodyLimit;
 };

@@ -6,8 +6,7 @@ namespace virn::lsp {
 
 OpenDocument::OpenDocument(QString uri, QByteArray text, int version)
     : m_uri(std::move(uri)), m_text(std::move(text)), m_lines(m_text), m_version(version)
-{
-}
+{}
 
 std::pair<qsizetype, qsizetype> OpenDocument::replace(Position from, Position to,
                                                       const QByteArray& inserted)

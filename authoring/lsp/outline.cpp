@@ -35,13 +35,15 @@ QJsonArray documentSymbols(const OpenDocument& document, const QuestAnalysis& an
             if (!room.offers(n) || !field.present)
                 continue;
             const TextSpan span{field.key.begin, std::max(field.value.end, field.key.end)};
-            choices.append(QJsonObject{
-                {QStringLiteral("name"), QStringLiteral("%1. %2").arg(n).arg(*room.captions[size_t(n - 1)])},
-                {QStringLiteral("kind"), kSymbolMethod},
-                {QStringLiteral("range"), rangeJson(document, span)},
-                {QStringLiteral("selectionRange"), rangeJson(document, span)}});
+            choices.append(
+                QJsonObject{{QStringLiteral("name"),
+                             QStringLiteral("%1. %2").arg(n).arg(*room.captions[size_t(n - 1)])},
+                            {QStringLiteral("kind"), kSymbolMethod},
+                            {QStringLiteral("range"), rangeJson(document, span)},
+                            {QStringLiteral("selectionRange"), rangeJson(document, span)}});
         }
-        const QString title = room.title().isEmpty() ? QStringLiteral("(без названия)") : room.title();
+        const QString title =
+            room.title().isEmpty() ? QStringLiteral("(без названия)") : room.title();
         const TextSpan head =
             place.id.end > entry.begin ? TextSpan{entry.begin, place.id.end} : entry;
         rooms.append(QJsonObject{

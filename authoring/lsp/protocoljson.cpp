@@ -64,8 +64,7 @@ QJsonArray diagnosticsJson(const OpenDocument& document, const QuestAnalysis& an
 
 QJsonObject wholeDocumentEdit(const OpenDocument& document, const QByteArray& newText)
 {
-    return {{QStringLiteral("range"),
-             rangeJson(document, {0, qsizetype(document.text().size())})},
+    return {{QStringLiteral("range"), rangeJson(document, {0, qsizetype(document.text().size())})},
             {QStringLiteral("newText"), QString::fromUtf8(newText)}};
 }
 

@@ -1,6 +1,7 @@
 #include "questanalysis.h"
 
 #include "check.h"
+#include "textform.h"
 
 #include <algorithm>
 
@@ -25,25 +26,6 @@ void shiftPlace(textform::RoomPlace& place, qsizetype delta)
     }
 }
 
-// The index of the entry that starts last at or before `offset` (0 before the first).
-size_t entryOf(const std::vector<TextSpan>& entries, qsizetype offset)
-{
-    const auto it = std::upper_bound(entries.begin(), entries.end(), offset,
-                                     [](qsizetype at, const TextSpan& entry) {
-                                         return at < entry.begin;
-                                     });
-    return it == entries.begin() ? 0 : size_t(it - entries.begin()) - 1;
-}
-
-bool insideAnEntry(const std::vector<TextSpan>& entries, const TextSpan& span)
-{
-    const auto it = std::upper_bound(entries.begin(), entries.end(), span.begin,
-                                     [](qsizetype offset, const TextSpan& entry) {
-                                         return offset < entry.begin;
-                                     });
-    return it != entries.begin() && std::prev(it)->encloses(span);
-}
-
 } // namespace
 
 QuestAnalysis::QuestAnalysis() = default;
@@ -61,10 +43,6 @@ void QuestAnalysis::readAll(const QByteArray& text)
     m_entries = textform::roomEntries(text);
     m_read = textform::readText(text);
     m_roomTexts.assign(m_read.quest.rooms.size(), m_read.quest.texts);
-    m_errorsOutsideEntries =
-        std::any_of(m_read.errors.begin(), m_read.errors.end(), [&](const textform::TextIssue& e) {
-            return !insideAnEntry(m_entries, e.span);
-        });
 }
 
 void QuestAnalysis::update(const QByteArray& text, qsizetype from, qsizetype to,
@@ -73,7 +51,8 @@ void QuestAnalysis::update(const QByteArray& text, qsizetype from, qsizetype to,
     const qsizetype delta = insertedSize - (to - from);
     const std::vector<TextSpan>& old = m_entries;
     std::vector<TextSpan> entries = textform::roomEntries(text);
-    if (old.empty() || entries.empty() || m_errorsOutsideEntries || from < old.front().begin ||
+    // A damaged text is read whole: how the reader recovers can reach across entries.
+    if (old.empty() || entries.empty() || !m_read.errors.empty() || from < old.front().begin ||
         m_read.quest.rooms.size() != old.size()) {
         reset(text);
         return;
@@ -98,59 +77,59 @@ void QuestAnalysis::update(const QByteArray& text, qsizetype from, qsizetype to,
     textform::ReadText middle;
     if (newEnd > prefix) {
         middle = textform::readText(text, {entries[prefix].begin, entries[newEnd - 1].end});
-        const bool everyId = std::all_of(middle.quest.rooms.begin(), middle.quest.rooms.end(),
-                                         [](const Room& room) { return room.id.has_value(); });
-        if (middle.quest.rooms.size() != newEnd - prefix || !everyId) {
+        if (middle.quest.rooms.size() != newEnd - prefix || !middle.errors.empty()) {
             reset(text);
             return;
         }
     }
+    // An ID must exceed every ID before it, and a room without one takes the next: the rooms
+    // read now agree with a whole reading only if they have IDs above those before them and
+    // leave the highest ID before the rooms after as it was.
+    const auto& rooms = m_read.quest.rooms;
+    qint64 before = 0;
+    for (size_t i = 0; i < prefix; ++i)
+        before = std::max(before, textform::roomKey(rooms[i]));
+    qint64 oldHighest = before;
+    for (size_t i = prefix; i < oldEnd; ++i)
+        oldHighest = std::max(oldHighest, textform::roomKey(rooms[i]));
+    qint64 newHighest = before;
+    for (size_t i = 0; i < middle.quest.rooms.size(); ++i) {
+        const qint64 key = textform::roomKey(middle.quest.rooms[i]);
+        if (middle.places[i].id.size() == 0 || (before > 0 && key <= before)) {
+            reset(text);
+            return;
+        }
+        newHighest = std::max(newHighest, key);
+    }
+    if (newHighest != oldHighest && oldEnd < old.size()) {
+        reset(text);
+        return;
+    }
     const bool countChanged = entries.size() != old.size();
 
-    // The errors: those of the entries before, then those read now, then those after, moved.
-    std::vector<textform::TextIssue> errors;
-    for (const textform::TextIssue& error : m_read.errors) {
-        if (entryOf(old, error.span.begin) < prefix)
-            errors.push_back(error);
-    }
-    for (const textform::TextIssue& error : middle.errors) {
-        if (!insideAnEntry(entries, error.span))
-            m_errorsOutsideEntries = true;
-        errors.push_back(error);
-    }
-    for (const textform::TextIssue& error : m_read.errors) {
-        if (entryOf(old, error.span.begin) >= oldEnd) {
-            textform::TextIssue moved = error;
-            moved.span = shifted(moved.span, delta);
-            errors.push_back(std::move(moved));
-        }
-    }
-    m_read.errors = std::move(errors);
-
     // The rooms and their places, the middle ones replaced.
-    auto& rooms = m_read.quest.rooms;
+    auto& quest = m_read.quest.rooms;
     const auto first = static_cast<std::ptrdiff_t>(prefix);
     const auto oldLast = static_cast<std::ptrdiff_t>(oldEnd);
-    rooms.erase(rooms.begin() + first, rooms.begin() + oldLast);
-    rooms.insert(rooms.begin() + first, std::make_move_iterator(middle.quest.rooms.begin()),
+    quest.erase(quest.begin() + first, quest.begin() + oldLast);
+    quest.insert(quest.begin() + first, std::make_move_iterator(middle.quest.rooms.begin()),
                  std::make_move_iterator(middle.quest.rooms.end()));
     m_read.places.erase(m_read.places.begin() + first, m_read.places.begin() + oldLast);
-    m_read.places.insert(m_read.places.begin() + first, middle.places.begin(),
-                         middle.places.end());
+    m_read.places.insert(m_read.places.begin() + first, middle.places.begin(), middle.places.end());
     m_roomTexts.erase(m_roomTexts.begin() + first, m_roomTexts.begin() + oldLast);
     m_roomTexts.insert(m_roomTexts.begin() + first, newEnd - prefix, middle.quest.texts);
     const size_t middleCount = newEnd - prefix;
     for (size_t i = prefix + middleCount; i < m_read.places.size() && delta != 0; ++i)
         shiftPlace(m_read.places[i], delta);
-    for (size_t i = prefix; i < rooms.size(); ++i)
-        rooms[i].number = static_cast<int>(i + 1);
+    for (size_t i = prefix; i < quest.size(); ++i)
+        quest[i].number = static_cast<int>(i + 1);
     m_entries = std::move(entries);
 
     if (countChanged) {
         checkAll();
     } else {
         for (size_t i = prefix; i < newEnd; ++i)
-            m_checker.check(rooms[i], m_read.quest.roomCount(), m_parts[i]);
+            m_checker.check(quest[i], m_read.quest.roomCount(), m_parts[i]);
     }
     complete();
 }
@@ -184,10 +163,9 @@ void QuestAnalysis::complete()
 
 int QuestAnalysis::roomAt(qsizetype offset) const
 {
-    const auto it = std::upper_bound(m_entries.begin(), m_entries.end(), offset,
-                                     [](qsizetype at, const TextSpan& entry) {
-                                         return at < entry.begin;
-                                     });
+    const auto it =
+        std::upper_bound(m_entries.begin(), m_entries.end(), offset,
+                         [](qsizetype at, const TextSpan& entry) { return at < entry.begin; });
     if (it == m_entries.begin())
         return 0;
     const auto index = static_cast<int>(it - m_entries.begin());

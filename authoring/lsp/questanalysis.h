@@ -13,10 +13,10 @@ namespace virn::lsp {
 
 using textform::TextSpan;
 
-/// What the server knows of a document's text (which it does not keep): the rooms as read with their places, each
-/// room's part of the check, the room graph, and every finding and text error at its place.
-/// It is a function of the text alone: update() after a change re-reads only the room entries
-/// that the change touched and checks only those rooms again (all rooms when their number
+/// What the server knows of a document's text (which it does not keep): the rooms as read with
+/// their places, each room's part of the check, the room graph, and every finding and text error at
+/// its place. It is a function of the text alone: update() after a change re-reads only the room
+/// entries that the change touched and checks only those rooms again (all rooms when their number
 /// changed), then redoes the quest-wide part; the result equals a whole reading and check.
 class QuestAnalysis
 {
@@ -51,7 +51,6 @@ private:
     void complete();
 
     std::vector<TextSpan> m_entries;
-    bool m_errorsOutsideEntries = false; // then only a whole reading places them
     textform::ReadText m_read;
     std::vector<std::shared_ptr<const TextStore>> m_roomTexts; // what each room's texts use
     std::vector<authoring::RoomPart> m_parts;

@@ -10,11 +10,11 @@ namespace {
 QJsonObject commandAction(const QString& title, const QString& kind, const QString& command,
                           const QJsonArray& arguments)
 {
-    QJsonObject action{{QStringLiteral("title"), title},
-                       {QStringLiteral("command"),
-                        QJsonObject{{QStringLiteral("title"), title},
-                                    {QStringLiteral("command"), command},
-                                    {QStringLiteral("arguments"), arguments}}}};
+    QJsonObject action{
+        {QStringLiteral("title"), title},
+        {QStringLiteral("command"), QJsonObject{{QStringLiteral("title"), title},
+                                                {QStringLiteral("command"), command},
+                                                {QStringLiteral("arguments"), arguments}}}};
     if (!kind.isEmpty())
         action.insert(QStringLiteral("kind"), kind);
     return action;
@@ -27,8 +27,7 @@ bool overlaps(TextSpan a, TextSpan b)
 
 } // namespace
 
-QJsonArray codeActions(const OpenDocument& document, const QuestAnalysis& analysis,
-                       TextSpan range)
+QJsonArray codeActions(const OpenDocument& document, const QuestAnalysis& analysis, TextSpan range)
 {
     QJsonArray actions;
     for (const document::PlacedFinding& placed : analysis.findings()) {
@@ -40,14 +39,14 @@ QJsonArray codeActions(const OpenDocument& document, const QuestAnalysis& analys
         const QString newText = QString::fromUtf8(fix->newText);
         const QJsonObject edit{{QStringLiteral("range"), rangeJson(document, fix->span)},
                                {QStringLiteral("newText"), newText}};
-        actions.append(QJsonObject{
-            {QStringLiteral("title"),
-             QStringLiteral("Исправить %1: «%2»").arg(placed.finding.code, newText)},
-            {QStringLiteral("kind"), QStringLiteral("quickfix")},
-            {QStringLiteral("isPreferred"), true},
-            {QStringLiteral("edit"),
-             QJsonObject{{QStringLiteral("changes"),
-                          QJsonObject{{document.uri(), QJsonArray{edit}}}}}}});
+        actions.append(
+            QJsonObject{{QStringLiteral("title"),
+                         QStringLiteral("Исправить %1: «%2»").arg(placed.finding.code, newText)},
+                        {QStringLiteral("kind"), QStringLiteral("quickfix")},
+                        {QStringLiteral("isPreferred"), true},
+                        {QStringLiteral("edit"),
+                         QJsonObject{{QStringLiteral("changes"),
+                                      QJsonObject{{document.uri(), QJsonArray{edit}}}}}}});
     }
     const int room = analysis.roomAt(range.begin);
     if (room == 0)

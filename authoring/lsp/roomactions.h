@@ -17,7 +17,6 @@ inline const QString kPlayFromRoomCommand = QStringLiteral("virn.playFromRoom");
 /// The code actions for the bytes [from, to): the quick fixes of the findings there, then for
 /// the room at `from` «Вставить комнату после N», «Переместить комнату N…», «Удалить комнату
 /// N» and «Играть с этой комнаты». CodeAction[].
-QJsonArray codeActions(const OpenDocument& document, const QuestAnalysis& analysis,
-                       TextSpan range);
+QJsonArray codeActions(const OpenDocument& document, const QuestAnalysis& analysis, TextSpan range);
 
 } // namespace virn::lsp

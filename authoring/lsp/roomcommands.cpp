@@ -72,7 +72,8 @@ void LspServer::applyRoomEdit(const QString& uri, const QString& label, const QB
     if (!document)
         return;
     const QJsonObject edit{
-        {str("changes"), QJsonObject{{uri, QJsonArray{wholeDocumentEdit(document->text, newText)}}}}};
+        {str("changes"),
+         QJsonObject{{uri, QJsonArray{wholeDocumentEdit(document->text, newText)}}}}};
     request(str("workspace/applyEdit"), {{str("label"), label}, {str("edit"), edit}},
             [](const QJsonValue&) {});
 }
@@ -102,8 +103,10 @@ void LspServer::moveRoom(const QString& uri, int room, std::optional<int> positi
         QJsonArray places;
         for (const int place : {1, room - 1, room + 1, count}) {
             if (place >= 1 && place <= count && place != room &&
-                !places.contains(QJsonObject{{str("title"), QStringLiteral("На место %1").arg(place)}}))
-                places.append(QJsonObject{{str("title"), QStringLiteral("На место %1").arg(place)}});
+                !places.contains(
+                    QJsonObject{{str("title"), QStringLiteral("На место %1").arg(place)}}))
+                places.append(
+                    QJsonObject{{str("title"), QStringLiteral("На место %1").arg(place)}});
         }
         if (places.isEmpty()) {
             showMessage(kMessageInfo, QStringLiteral("Комнату %1 некуда переместить").arg(room));
@@ -121,7 +124,8 @@ void LspServer::moveRoom(const QString& uri, int room, std::optional<int> positi
     }
     const document::RoomEdit edit =
         document::moveRoom(document->text.text(), room, *position, force);
-    const QString label = QStringLiteral("Переместить комнату %1 на место %2").arg(room).arg(*position);
+    const QString label =
+        QStringLiteral("Переместить комнату %1 на место %2").arg(room).arg(*position);
     if (edit.refused) {
         // Only an edit that force makes possible is offered again.
         if (force || document::moveRoom(document->text.text(), room, *position, true).refused) {
@@ -133,7 +137,7 @@ void LspServer::moveRoom(const QString& uri, int room, std::optional<int> positi
                 {{str("type"), kMessageWarning},
                  {str("message"), edit.warnings.join(u'\n')},
                  {str("actions"), QJsonArray{QJsonObject{{str("title"), kForce}},
-                                              QJsonObject{{str("title"), str("Отмена")}}}}},
+                                             QJsonObject{{str("title"), str("Отмена")}}}}},
                 [this, uri, room, position](const QJsonValue& choice) {
                     if (choice[str("title")].toString() == kForce)
                         moveRoom(uri, room, position, true);
@@ -160,7 +164,7 @@ void LspServer::deleteRoom(const QString& uri, int room, bool force)
                 {{str("type"), kMessageWarning},
                  {str("message"), edit.warnings.join(u'\n')},
                  {str("actions"), QJsonArray{QJsonObject{{str("title"), kForce}},
-                                              QJsonObject{{str("title"), str("Отмена")}}}}},
+                                             QJsonObject{{str("title"), str("Отмена")}}}}},
                 [this, uri, room](const QJsonValue& choice) {
                     if (choice[str("title")].toString() == kForce)
                         deleteRoom(uri, room, true);

@@ -132,8 +132,7 @@ std::vector<RoomReference> referencesOf(const QByteArray& text, const QuestAnaly
 std::optional<RoomReference> referenceAt(const QByteArray& text, const QuestAnalysis& analysis,
                                          qsizetype offset)
 {
-    for (const RoomReference& reference :
-         referencesOf(text, analysis, analysis.roomAt(offset))) {
+    for (const RoomReference& reference : referencesOf(text, analysis, analysis.roomAt(offset))) {
         if (offset >= reference.number.begin && offset <= reference.number.end)
             return reference;
     }

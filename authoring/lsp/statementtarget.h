@@ -25,8 +25,8 @@ struct RoomReference
     int field = 0;     ///< the script's field index (textform::fieldIndex)
     int statement = 0; ///< from 1
     ReferenceKind kind = ReferenceKind::GoTo;
-    TextSpan number;   ///< the number as written
-    int target = 0;    ///< the room it names; for "rndm" 0 (it shows room 1 or 2)
+    TextSpan number; ///< the number as written
+    int target = 0;  ///< the room it names; for "rndm" 0 (it shows room 1 or 2)
 };
 
 /// The references in the scripts of room `room` (from 1), in the order of the text.

@@ -8,8 +8,8 @@
 
 namespace virn::lsp {
 
-StdioTransport::StdioTransport(int input, int output, FrameHandler onFrame,
-                               CloseHandler onClose, QObject* parent)
+StdioTransport::StdioTransport(int input, int output, FrameHandler onFrame, CloseHandler onClose,
+                               QObject* parent)
     : QObject(parent), m_input(input), m_output(output), m_onFrame(std::move(onFrame)),
       m_onClose(std::move(onClose)),
       m_notifier(new QSocketNotifier(input, QSocketNotifier::Read, this))
@@ -40,10 +40,12 @@ void StdioTransport::readAvailable()
 bool StdioTransport::send(const QJsonObject& message)
 {
     const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
-    const QByteArray bytes = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray bytes =
+        "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(m_output, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t n =
+            ::write(m_output, bytes.constData() + written, size_t(bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

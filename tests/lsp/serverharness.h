@@ -19,11 +19,10 @@ public:
         : m_server([this](const QJsonObject& message) { m_sent.push_back(message); },
                    [this](int status) { m_exitStatus = status; })
     {
-        const QJsonObject answer =
-            request(QStringLiteral("initialize"),
-                    {{QStringLiteral("capabilities"), QJsonObject()},
-                     {QStringLiteral("initializationOptions"),
-                      QJsonObject{{QStringLiteral("settleMs"), settleMs}}}});
+        const QJsonObject answer = request(QStringLiteral("initialize"),
+                                           {{QStringLiteral("capabilities"), QJsonObject()},
+                                            {QStringLiteral("initializationOptions"),
+                                             QJsonObject{{QStringLiteral("settleMs"), settleMs}}}});
         static_cast<void>(answer);
         notify(QStringLiteral("initialized"), QJsonObject());
     }
@@ -65,7 +64,8 @@ public:
     {
         for (int turn = 0; turn < 1000; ++turn) {
             for (auto it = m_sent.begin(); it != m_sent.end(); ++it) {
-                if (it->value(QStringLiteral("method")) == u"textDocument/publishDiagnostics" &&
+                if (it->value(QStringLiteral("method")).toString() ==
+                        u"textDocument/publishDiagnostics" &&
                     (*it)[QStringLiteral("params")][QStringLiteral("uri")] == uri) {
                     const QJsonArray found =
                         (*it)[QStringLiteral("params")][QStringLiteral("diagnostics")].toArray();

@@ -90,7 +90,8 @@ public:
     /// The next message with `method` that the server sends.
     std::optional<QJsonObject> message(const QString& method)
     {
-        return next([&](const QJsonObject& m) { return m.value(QStringLiteral("method")) == method; });
+        return next(
+            [&](const QJsonObject& m) { return m.value(QStringLiteral("method")) == method; });
     }
 
     /// The exit status once the server ends by itself.

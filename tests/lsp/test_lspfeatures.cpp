@@ -19,9 +19,10 @@ namespace {
 // A room entry of the text form with its scripts d1 and d2.
 QByteArray room(int id, const char* caption, const char* d1, const char* d2 = "")
 {
-    return QStringLiteral("- ID: %1\n  capt: %2\n  hist: История «%2» начинается здесь.\n"
-                          "  q1: Первый\n  q2: Второй\n  q3: non\n  q4: non\n"
-                          "  d1: %3\n  d2: %4\n  d3: \"\"\n  d4: \"\"\n  thing: non\n  dthing: \"\"\n")
+    return QStringLiteral(
+               "- ID: %1\n  capt: %2\n  hist: История «%2» начинается здесь.\n"
+               "  q1: Первый\n  q2: Второй\n  q3: non\n  q4: non\n"
+               "  d1: %3\n  d2: %4\n  d3: \"\"\n  d4: \"\"\n  thing: non\n  dthing: \"\"\n")
         .arg(id)
         .arg(QString::fromUtf8(caption), QString::fromUtf8(d1), QString::fromUtf8(d2))
         .toUtf8();
@@ -59,8 +60,7 @@ Marked unmark(const QByteArray& marked)
 
 struct Analysed
 {
-    explicit Analysed(const QByteArray& text)
-        : document(QStringLiteral("file:///q.yaml"), text, 1)
+    explicit Analysed(const QByteArray& text) : document(QStringLiteral("file:///q.yaml"), text, 1)
     {
         analysis.reset(text);
     }
@@ -78,20 +78,26 @@ TEST(LspFeatures, HoverTellsWhereAReferenceLeadsAndWhoLeadsToARoom)
         QByteArray text;
         std::vector<const char*> says; // empty: no hover
     } cases[] = {
-        {"on % N", room(1, "Начало", "\"% 2‸\"") + room(2, "Поляна", "\"% 1\""),
+        {"on % N",
+         room(1, "Начало", "\"% 2‸\"") + room(2, "Поляна", "\"% 1\""),
          {"Комната 2 (ID 2): «Поляна»", "История «Поляна» начинается здесь."}},
-        {"on end N", room(1, "Начало", "end ‸2") + room(2, "Поляна", "\"% 1\""),
+        {"on end N",
+         room(1, "Начало", "end ‸2") + room(2, "Поляна", "\"% 1\""),
          {"Комната 2 (ID 2): «Поляна»", "концовка"}},
         {"on the second alternative of rand",
          room(1, "Начало", "rand \"% 1,% ‸2\"") + room(2, "Поляна", "\"% 1\""),
          {"Комната 2 (ID 2): «Поляна»"}},
-        {"on rndm", room(1, "Начало", "rn‸dm 1") + room(2, "Поляна", "\"% 1\""),
+        {"on rndm",
+         room(1, "Начало", "rn‸dm 1") + room(2, "Поляна", "\"% 1\""),
          {"комната 1 или комната 2", "«Начало»", "«Поляна»"}},
-        {"on a room that is not there", room(1, "Начало", "\"% 9‸9\""),
+        {"on a room that is not there",
+         room(1, "Начало", "\"% 9‸9\""),
          {"Комнаты 99 нет: в квесте 1 комната."}},
-        {"on a room's entry", room(1, "Начало", "\"% 2\"", "\"% 2\"") + "- I‸" + room(2, "Поляна", "\"% 1\"").mid(3),
+        {"on a room's entry",
+         room(1, "Начало", "\"% 2\"", "\"% 2\"") + "- I‸" + room(2, "Поляна", "\"% 1\"").mid(3),
          {"Комната 2 (ID 2): «Поляна»", "Сюда ведут: 2 оператора.", "Достижима из комнаты 1."}},
-        {"on an unreachable room", room(1, "Начало", "\"% 1\"") + "- ID: 2‸" + room(2, "Поляна", "\"% 1\"").mid(7),
+        {"on an unreachable room",
+         room(1, "Начало", "\"% 1\"") + "- ID: 2‸" + room(2, "Поляна", "\"% 1\"").mid(7),
          {"Сюда ведут: 0 операторов.", "Недостижима из комнаты 1.", "V020"}},
         {"on a message", room(1, "Начало", "msg При‸вет"), {}},
     };
@@ -115,11 +121,9 @@ TEST(LspFeatures, ReferencesAreTheStatementsTheCheckSeesLeadingToTheRoom)
         int target;
     } cases[] = {
         {"every kind of statement",
-         room(1, "А", "\"% ⟦2⟧\"", "rand \"msg x,% ⟦2⟧\"") + room(2, "Б", "end ⟦2⟧", "\"% 1\""),
-         2},
-        {"a later move wins over an earlier one", room(1, "А", "\"% 2; % ⟦3⟧\"") + room(2, "Б", "\"% 1\"") +
-                                                      room(3, "В", "\"% 1\""),
-         3},
+         room(1, "А", "\"% ⟦2⟧\"", "rand \"msg x,% ⟦2⟧\"") + room(2, "Б", "end ⟦2⟧", "\"% 1\""), 2},
+        {"a later move wins over an earlier one",
+         room(1, "А", "\"% 2; % ⟦3⟧\"") + room(2, "Б", "\"% 1\"") + room(3, "В", "\"% 1\""), 3},
         {"rndm leads to rooms 1 and 2", room(1, "А", "⟦rndm 5⟧") + room(2, "Б", "\"% 1\""), 2},
         {"no statement leads there",
          room(1, "А", "\"% 1\"") + room(2, "Б", "\"% 1\"").replace("q2: Второй", "q2: non"), 2},
@@ -145,10 +149,14 @@ TEST(LspFeatures, CompletionOffersRoomsAfterAMoveAndCommandsAtAStatementsStart)
     } cases[] = {
         {"after % ", room(1, "Начало", "\"% ‸\"") + rooms, {"1", "2", "3"}},
         {"after end and a digit", room(1, "Начало", "end 2‸") + rooms, {"2"}},
-        {"in the second alternative of rand", room(1, "Начало", "rand \"% 1,% ‸\"") + rooms,
+        {"in the second alternative of rand",
+         room(1, "Начало", "rand \"% 1,% ‸\"") + rooms,
          {"1", "2", "3"}},
-        {"at a script's start", room(1, "Начало", "‸") + rooms, {"%", "msg", "end", "rand", "rndm"}},
-        {"after a semicolon", room(1, "Начало", "msg А; r‸") + rooms,
+        {"at a script's start",
+         room(1, "Начало", "‸") + rooms,
+         {"%", "msg", "end", "rand", "rndm"}},
+        {"after a semicolon",
+         room(1, "Начало", "msg А; r‸") + rooms,
          {"%", "msg", "end", "rand", "rndm"}},
         {"inside a message", room(1, "Начало", "msg При‸вет") + rooms, {}},
         {"in a caption", room(1, "Нач‸ало", "\"% 1\"") + rooms, {}},
@@ -176,8 +184,10 @@ TEST(LspFeatures, ManyRoomsAreOfferedAHundredAtATime)
     EXPECT_EQ(all[QLatin1String("items")].toArray().size(), kMostRoomItems);
     // "% 1" typed: the rooms whose number starts with 1 in order: 1, 10..19, then 100..188.
     const QJsonObject ones = completionAt(analysed.document, analysed.analysis, cursor + 1);
-    EXPECT_EQ(ones[QLatin1String("items")].toArray().first()[QLatin1String("label")], QStringLiteral("1"));
-    EXPECT_EQ(ones[QLatin1String("items")].toArray().last()[QLatin1String("label")], QStringLiteral("188"));
+    EXPECT_EQ(ones[QLatin1String("items")].toArray().first()[QLatin1String("label")],
+              QStringLiteral("1"));
+    EXPECT_EQ(ones[QLatin1String("items")].toArray().last()[QLatin1String("label")],
+              QStringLiteral("188"));
 }
 
 TEST(LspFeatures, OutlineFoldsAndHintsFollowTheRooms)
@@ -187,7 +197,8 @@ TEST(LspFeatures, OutlineFoldsAndHintsFollowTheRooms)
     const QJsonArray symbols = documentSymbols(analysed.document, analysed.analysis);
     ASSERT_EQ(symbols.size(), 2);
     EXPECT_EQ(symbols[1][QLatin1String("name")], QStringLiteral("2. Поляна"));
-    EXPECT_EQ(symbols[0][QLatin1String("children")][0][QLatin1String("name")], QStringLiteral("1. Первый"));
+    EXPECT_EQ(symbols[0][QLatin1String("children")][0][QLatin1String("name")],
+              QStringLiteral("1. Первый"));
     const QJsonArray folds = foldingRanges(analysed.document, analysed.analysis);
     ASSERT_EQ(folds.size(), 2);
     EXPECT_EQ(folds[1][QLatin1String("startLine")], 13);

@@ -65,8 +65,9 @@ TEST(LspStdio, AnswersFaultyAndEarlyMessagesWithTheProtocolsErrors)
     ServerProcess server;
     // Before initialize: a request is refused, a notification dropped.
     open(server, fixture());
-    EXPECT_EQ(errorCode(server.answer(server.request(QStringLiteral("textDocument/hover"), at(0, 0)))),
-              -32002);
+    EXPECT_EQ(
+        errorCode(server.answer(server.request(QStringLiteral("textDocument/hover"), at(0, 0)))),
+        -32002);
     const struct
     {
         const char* name;
@@ -82,9 +83,8 @@ TEST(LspStdio, AnswersFaultyAndEarlyMessagesWithTheProtocolsErrors)
     };
     for (const auto& fault : faults) {
         server.writeRaw(fault.bytes);
-        const auto answer = server.next([](const QJsonObject& m) {
-            return m.contains(QStringLiteral("error"));
-        });
+        const auto answer =
+            server.next([](const QJsonObject& m) { return m.contains(QStringLiteral("error")); });
         EXPECT_EQ(errorCode(answer), fault.code) << fault.name;
     }
 }
@@ -101,8 +101,8 @@ TEST(LspStdio, ShutdownThenExitEndsWithZeroAndExitAloneWithOne)
         const auto shutdown = server.answer(server.request(QStringLiteral("shutdown"), {}));
         ASSERT_TRUE(shutdown);
         EXPECT_TRUE((*shutdown)[QStringLiteral("result")].isNull());
-        EXPECT_EQ(errorCode(server.answer(server.request(QStringLiteral("textDocument/hover"),
-                                                         at(0, 0)))),
+        EXPECT_EQ(errorCode(server.answer(
+                      server.request(QStringLiteral("textDocument/hover"), at(0, 0)))),
                   -32600);
         server.notify(QStringLiteral("exit"), {});
         EXPECT_EQ(server.exitStatus(), 0);
@@ -128,10 +128,10 @@ TEST(LspStdio, ATextThatIsNoQuestGetsDiagnosticsNotACrash)
     open(server, QStringLiteral("просто текст: [незакрыто\n\t- ☃"));
     const auto published = server.message(QStringLiteral("textDocument/publishDiagnostics"));
     ASSERT_TRUE(published);
-    EXPECT_FALSE((*published)[QStringLiteral("params")][QStringLiteral("diagnostics")]
-                     .toArray()
-                     .isEmpty());
-    const auto hover = server.answer(server.request(QStringLiteral("textDocument/hover"), at(0, 3)));
+    EXPECT_FALSE(
+        (*published)[QStringLiteral("params")][QStringLiteral("diagnostics")].toArray().isEmpty());
+    const auto hover =
+        server.answer(server.request(QStringLiteral("textDocument/hover"), at(0, 3)));
     ASSERT_TRUE(hover);
     EXPECT_TRUE(hover->contains(QStringLiteral("result")));
 }
@@ -148,17 +148,23 @@ TEST(LspStdio, CompletionHintsReferencesAndCodeActions)
         server.answer(server.request(QStringLiteral("textDocument/completion"), at(9, 9)));
     ASSERT_TRUE(completion);
     QStringList items;
-    for (const QJsonValue item : (*completion)[QStringLiteral("result")][QStringLiteral("items")].toArray())
-        items << item[QLatin1String("label")].toString() + u' ' + item[QLatin1String("detail")].toString();
+    for (const QJsonValue item :
+         (*completion)[QStringLiteral("result")][QStringLiteral("items")].toArray())
+        items << item[QLatin1String("label")].toString() + u' ' +
+                     item[QLatin1String("detail")].toString();
     EXPECT_EQ(items, QStringList({QStringLiteral("1 Начало"), QStringLiteral("2 Поляна")}));
 
     // Inlay hints: the caption after each reference of room 1's scripts.
     QJsonObject whole = at(0, 0);
     whole.remove(QStringLiteral("position"));
-    whole.insert(QStringLiteral("range"),
-                 QJsonObject{{QStringLiteral("start"), QJsonObject{{QStringLiteral("line"), 0}, {QStringLiteral("character"), 0}}},
-                             {QStringLiteral("end"), QJsonObject{{QStringLiteral("line"), 14}, {QStringLiteral("character"), 0}}}});
-    const auto hints = server.answer(server.request(QStringLiteral("textDocument/inlayHint"), whole));
+    whole.insert(
+        QStringLiteral("range"),
+        QJsonObject{{QStringLiteral("start"),
+                     QJsonObject{{QStringLiteral("line"), 0}, {QStringLiteral("character"), 0}}},
+                    {QStringLiteral("end"),
+                     QJsonObject{{QStringLiteral("line"), 14}, {QStringLiteral("character"), 0}}}});
+    const auto hints =
+        server.answer(server.request(QStringLiteral("textDocument/inlayHint"), whole));
     ASSERT_TRUE(hints);
     QStringList labels;
     for (const QJsonValue hint : (*hints)[QStringLiteral("result")].toArray())
@@ -167,26 +173,38 @@ TEST(LspStdio, CompletionHintsReferencesAndCodeActions)
                       .arg(hint[QLatin1String("position")][QLatin1String("character")].toInt())
                       .arg(hint[QLatin1String("label")].toString());
     // `  d1: msg "Ёж 😀 бежит"; % 99`: the emoji counts two units.
-    EXPECT_EQ(labels, QStringList({QStringLiteral("8:29 → нет комнаты"), QStringLiteral("9:10 → Поляна")}));
+    EXPECT_EQ(labels,
+              QStringList({QStringLiteral("8:29 → нет комнаты"), QStringLiteral("9:10 → Поляна")}));
 
     // References to room 2, from its entry: the "% 2" of room 1.
     QJsonObject onRoom2 = at(14, 3);
-    onRoom2.insert(QStringLiteral("context"), QJsonObject{{QStringLiteral("includeDeclaration"), false}});
+    onRoom2.insert(QStringLiteral("context"),
+                   QJsonObject{{QStringLiteral("includeDeclaration"), false}});
     const auto references =
         server.answer(server.request(QStringLiteral("textDocument/references"), onRoom2));
     ASSERT_TRUE(references);
     const QJsonArray locations = (*references)[QStringLiteral("result")].toArray();
     ASSERT_EQ(locations.size(), 1);
-    EXPECT_EQ(locations[0][QLatin1String("range")][QLatin1String("start")][QLatin1String("line")].toInt(), 9);
-    EXPECT_EQ(locations[0][QLatin1String("range")][QLatin1String("start")][QLatin1String("character")].toInt(), 9);
+    EXPECT_EQ(
+        locations[0][QLatin1String("range")][QLatin1String("start")][QLatin1String("line")].toInt(),
+        9);
+    EXPECT_EQ(
+        locations[0][QLatin1String("range")][QLatin1String("start")][QLatin1String("character")]
+            .toInt(),
+        9);
 
     // Code actions on room 2, and the insertion they offer: one edit of the whole document.
     QJsonObject onEntry = whole;
-    onEntry.insert(QStringLiteral("range"),
-                   QJsonObject{{QStringLiteral("start"), QJsonObject{{QStringLiteral("line"), 15}, {QStringLiteral("character"), 2}}},
-                               {QStringLiteral("end"), QJsonObject{{QStringLiteral("line"), 15}, {QStringLiteral("character"), 2}}}});
-    onEntry.insert(QStringLiteral("context"), QJsonObject{{QStringLiteral("diagnostics"), QJsonArray()}});
-    const auto actions = server.answer(server.request(QStringLiteral("textDocument/codeAction"), onEntry));
+    onEntry.insert(
+        QStringLiteral("range"),
+        QJsonObject{{QStringLiteral("start"),
+                     QJsonObject{{QStringLiteral("line"), 15}, {QStringLiteral("character"), 2}}},
+                    {QStringLiteral("end"),
+                     QJsonObject{{QStringLiteral("line"), 15}, {QStringLiteral("character"), 2}}}});
+    onEntry.insert(QStringLiteral("context"),
+                   QJsonObject{{QStringLiteral("diagnostics"), QJsonArray()}});
+    const auto actions =
+        server.answer(server.request(QStringLiteral("textDocument/codeAction"), onEntry));
     ASSERT_TRUE(actions);
     QStringList titles;
     QJsonObject insert;
@@ -205,9 +223,11 @@ TEST(LspStdio, CompletionHintsReferencesAndCodeActions)
     const auto apply = server.message(QStringLiteral("workspace/applyEdit"));
     ASSERT_TRUE(apply);
     const QJsonArray edits =
-        (*apply)[QStringLiteral("params")][QStringLiteral("edit")][QStringLiteral("changes")][kUri].toArray();
+        (*apply)[QStringLiteral("params")][QStringLiteral("edit")][QStringLiteral("changes")][kUri]
+            .toArray();
     ASSERT_EQ(edits.size(), 1);
-    EXPECT_EQ(edits[0][QLatin1String("range")][QLatin1String("start")], (QJsonObject{{QStringLiteral("line"), 0}, {QStringLiteral("character"), 0}}));
+    EXPECT_EQ(edits[0][QLatin1String("range")][QLatin1String("start")],
+              (QJsonObject{{QStringLiteral("line"), 0}, {QStringLiteral("character"), 0}}));
     const QString newText = edits[0][QLatin1String("newText")].toString();
     EXPECT_EQ(newText.count(QStringLiteral("- ID:")), 3) << newText.toStdString();
 

@@ -28,7 +28,8 @@ QByteArray fileText(const QString& path)
 // The protocol's position of byte `offset`, counted here apart from the server's own index.
 QJsonObject position(const QByteArray& text, qsizetype offset)
 {
-    const qsizetype lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    // lastIndexOf from -1 would search from the end.
+    const qsizetype lineStart = offset > 0 ? text.lastIndexOf('\n', offset - 1) + 1 : 0;
     return {{QStringLiteral("line"), int(text.left(offset).count('\n'))},
             {QStringLiteral("character"),
              int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).size())}};
@@ -46,7 +47,8 @@ QStringList expectedDiagnostics(const QByteArray& text)
     const virn::textform::ReadText read = virn::textform::readText(text);
     QStringList lines;
     auto add = [&](TextSpan span, int severity, const QString& code, const QString& message) {
-        lines << QString::fromUtf8(QJsonDocument(range(text, span)).toJson(QJsonDocument::Compact)) +
+        lines << QString::fromUtf8(
+                     QJsonDocument(range(text, span)).toJson(QJsonDocument::Compact)) +
                      QStringLiteral(" %1 %2 %3").arg(severity).arg(code, message);
     };
     for (const auto& error : read.errors)
@@ -63,12 +65,30 @@ QStringList published(const QJsonArray& diagnostics)
 {
     QStringList lines;
     for (const QJsonValue d : diagnostics) {
-        lines << QString::fromUtf8(
-                     QJsonDocument(d[QLatin1String("range")].toObject()).toJson(QJsonDocument::Compact)) +
+        lines << QString::fromUtf8(QJsonDocument(d[QLatin1String("range")].toObject())
+                                       .toJson(QJsonDocument::Compact)) +
                      QStringLiteral(" %1 %2 %3")
                          .arg(d[QLatin1String("severity")].toInt())
                          .arg(d[QLatin1String("code")].toString(),
                               d[QLatin1String("message")].toString());
+    }
+    return lines;
+}
+
+std::vector<std::string> lines(const QStringList& list)
+{
+    std::vector<std::string> result;
+    for (const QString& line : list)
+        result.push_back(line.toStdString());
+    return result;
+}
+
+std::string difference(const QStringList& a, const QStringList& b)
+{
+    std::string lines;
+    for (const QString& line : a) {
+        if (!b.contains(line))
+            lines += line.toStdString() + '\n';
     }
     return lines;
 }
@@ -91,15 +111,16 @@ struct Edit
 
 Edit randomEdit(const QByteArray& text, std::mt19937& random)
 {
-    static const QList<QByteArray> pieces = {" ", "\n", "%", ";", "\"", ":", "- ", "1", "99",
-                                             "ж", "😀", "'", "|", "#", "end ", "rand ", ",",
-                                             "\t", "  d1: % 2\n", "non"};
+    static const QList<QByteArray> pieces = {" ",    "\n",    "%", ";",  "\"",          ":",  "- ",
+                                             "1",    "99",    "ж", "😀",  "'",           "|",  "#",
+                                             "end ", "rand ", ",", "\t", "  d1: % 2\n", "non"};
     auto pick = [&](qsizetype below) {
-        return below <= 0 ? qsizetype(0)
-                          : qsizetype(std::uniform_int_distribution<qsizetype>(0, below - 1)(random));
+        return below <= 0
+                   ? qsizetype(0)
+                   : qsizetype(std::uniform_int_distribution<qsizetype>(0, below - 1)(random));
     };
     const qsizetype at = characterStart(text, pick(text.size() + 1));
-    const qsizetype lineStart = text.lastIndexOf('\n', at - 1) + 1;
+    const qsizetype lineStart = at > 0 ? text.lastIndexOf('\n', at - 1) + 1 : 0;
     qsizetype lineEnd = text.indexOf('\n', at);
     lineEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
     const std::vector<TextSpan> entries = virn::textform::roomEntries(text);
@@ -141,29 +162,29 @@ void editAtRandom(const QByteArray& original, int edits, unsigned seed)
                                 {QStringLiteral("languageId"), QStringLiteral("yaml")},
                                 {QStringLiteral("version"), 1},
                                 {QStringLiteral("text"), QString::fromUtf8(text)}}}});
-    ASSERT_EQ(published(*server.diagnostics(uri)), expectedDiagnostics(text));
+    ASSERT_EQ(lines(published(*server.diagnostics(uri))), lines(expectedDiagnostics(text)));
     std::mt19937 random(seed);
     for (int n = 0; n < edits; ++n) {
         // A few edits in a row before the diagnostics settle, as a typist makes them.
         const int burst = 1 + int(random() % 3);
         for (int k = 0; k < burst; ++k) {
             const Edit edit = randomEdit(text, random);
-            const QJsonObject change{
-                {QStringLiteral("range"), range(text, {edit.from, edit.to})},
-                {QStringLiteral("text"), QString::fromUtf8(edit.inserted)}};
+            const QJsonObject change{{QStringLiteral("range"), range(text, {edit.from, edit.to})},
+                                     {QStringLiteral("text"), QString::fromUtf8(edit.inserted)}};
             text.replace(edit.from, edit.to - edit.from, edit.inserted);
-            server.notify(QStringLiteral("textDocument/didChange"),
-                          {{QStringLiteral("textDocument"),
-                            QJsonObject{{QStringLiteral("uri"), uri},
-                                        {QStringLiteral("version"), n + 2}}},
-                           {QStringLiteral("contentChanges"), QJsonArray{change}}});
+            server.notify(
+                QStringLiteral("textDocument/didChange"),
+                {{QStringLiteral("textDocument"),
+                  QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), n + 2}}},
+                 {QStringLiteral("contentChanges"), QJsonArray{change}}});
             // Any request is answered, whatever the text now is.
-            const qsizetype at = characterStart(text, qsizetype(random() % quint32(text.size() + 1)));
+            const qsizetype at =
+                characterStart(text, qsizetype(random() % quint32(text.size() + 1)));
             const QJsonObject params{
                 {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
                 {QStringLiteral("position"), position(text, at)}};
-            for (const char* method : {"textDocument/hover", "textDocument/definition",
-                                       "textDocument/completion"}) {
+            for (const char* method :
+                 {"textDocument/hover", "textDocument/definition", "textDocument/completion"}) {
                 const QJsonObject answer = server.request(QString::fromUtf8(method), params);
                 ASSERT_TRUE(answer.contains(QStringLiteral("result")))
                     << method << " after edit " << n << ": "
@@ -172,8 +193,12 @@ void editAtRandom(const QByteArray& original, int edits, unsigned seed)
         }
         const auto diagnostics = server.diagnostics(uri);
         ASSERT_TRUE(diagnostics) << "edit " << n;
-        ASSERT_EQ(published(*diagnostics), expectedDiagnostics(text))
-            << "edit " << n << ", seed " << seed << ", text:\n"
+        const QStringList got = published(*diagnostics);
+        const QStringList expected = expectedDiagnostics(text);
+        ASSERT_TRUE(got == expected)
+            << "only published:\n"
+            << difference(got, expected) << "only expected:\n"
+            << difference(expected, got) << "edit " << n << ", seed " << seed << ", text:\n"
             << text.toStdString();
     }
 }
