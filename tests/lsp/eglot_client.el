@@ -56,10 +56,9 @@
     (progn
       (find-file (getenv "VIRN_LSP_QUEST"))
       (virn-quest-mode)
-      (let ((project-find-functions
-             (list (lambda (_dir) (cons 'transient default-directory)))))
-        (eglot-ensure)
-        (virn-wait-for (lambda () (eglot-current-server))))
+      (eglot '(virn-quest-mode) (cons 'transient default-directory) 'eglot-lsp-server
+             (list (getenv "VIRN_LSP_SERVER") "lsp" :initializationOptions '(:settleMs 0))
+             "yaml")
       (virn-check "connect" (eglot-current-server))
       (flymake-mode 1)
       ;; The finding of "% 99" stands at the statement, after Cyrillic letters and a
@@ -98,6 +97,8 @@
       (forward-char 2)
       (delete-char 2)
       (insert "2")
+      ;; What Eglot's idle timer does once the typing stops; a batch Emacs is never idle.
+      (eglot--signal-textDocument/didChange)
       (virn-check "edit clears the finding"
                   (virn-wait-for (lambda () (not (virn-diagnostic "V003"))))
                   (flymake-diagnostics))
@@ -105,6 +106,7 @@
       (forward-char 3)
       (delete-char 1)
       (insert "один")
+      (eglot--signal-textDocument/didChange)
       (let ((line (line-number-at-pos)))
         (virn-check "edit brings a finding"
                     (virn-wait-for (lambda () (virn-diagnostic "V004")))
