@@ -88,9 +88,11 @@ TextSpan lineSpan(const QByteArray& text, int line)
 }
 
 RoomReader::RoomReader(const QByteArray& text, qsizetype base, qint64 lastId,
-                       const std::vector<TextSpan>* entries)
+                       const std::vector<TextSpan>* entries, int baseLine)
     : m_text(text), m_base(std::clamp<qsizetype>(base, 0, text.size())),
-      m_baseLine(static_cast<int>(std::count(text.begin(), text.begin() + m_base, '\n'))),
+      m_baseLine(baseLine >= 0
+                     ? baseLine
+                     : static_cast<int>(std::count(text.begin(), text.begin() + m_base, '\n'))),
       m_entries(entries), m_lastId(lastId)
 {}
 
@@ -359,8 +361,9 @@ void RoomReader::startRoom(const YAML::Mark& mark)
     m_inRoom = true;
     const qsizetype at = offsetOf(mark);
     m_lastEnd = at;
-    const auto entry = std::find_if(m_entries->begin(), m_entries->end(),
-                                    [at](const TextSpan& e) { return e.end > at; });
+    const auto entry =
+        std::upper_bound(m_entries->begin(), m_entries->end(), at,
+                         [](qsizetype offset, const TextSpan& e) { return offset < e.end; });
     if (entry != m_entries->end() && entry->begin <= at)
         m_place.entry = *entry;
     else

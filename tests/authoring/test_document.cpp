@@ -138,7 +138,8 @@ TEST(CheckCommand, printsTheFindingsOfATextFileAtTheirLinesAndColumns)
     ASSERT_TRUE(check.waitForFinished(60000));
     const QJsonObject json = QJsonDocument::fromJson(check.readAllStandardOutput()).object();
     bool found = false;
-    for (const QJsonValue& item : json.value(QStringLiteral("findings")).toArray()) {
+    const QJsonArray findings = json.value(QStringLiteral("findings")).toArray();
+    for (const auto& item : findings) {
         const QJsonObject f = item.toObject();
         if (f.value(QStringLiteral("code")).toString() != QLatin1String("V003"))
             continue;
