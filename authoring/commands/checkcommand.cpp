@@ -22,10 +22,10 @@ QString placeText(const QString& file, const document::LineColumn& at)
     return QStringLiteral("%1:%2:%3: ").arg(file).arg(at.line).arg(at.column);
 }
 
-void insertSpan(QJsonObject& item, const QByteArray& text, const textform::TextSpan& span)
+void insertSpan(QJsonObject& item, const document::LineIndex& lines, const textform::TextSpan& span)
 {
-    const document::LineColumn begin = document::lineColumn(text, span.begin);
-    const document::LineColumn end = document::lineColumn(text, span.end);
+    const document::LineColumn begin = lines.at(span.begin);
+    const document::LineColumn end = lines.at(span.end);
     item.insert(QStringLiteral("startLine"), begin.line);
     item.insert(QStringLiteral("startColumn"), begin.column);
     item.insert(QStringLiteral("endLine"), end.line);
@@ -45,26 +45,26 @@ int checkText(const QString& path, bool json)
     const std::vector<document::PlacedFinding> placed = document::placeFindings(read, findings);
     const int errors = countOf(findings, Severity::Error) + static_cast<int>(read.errors.size());
     const QString prefix = path + QStringLiteral(": ");
+    const document::LineIndex lines(*text);
     if (json) {
         QJsonObject document = QJsonDocument::fromJson(findingsJson(read.quest, findings)).object();
         QJsonArray list = document.value(QStringLiteral("findings")).toArray();
         for (qsizetype i = 0; i < list.size(); ++i) {
             QJsonObject item = list.at(i).toObject();
             const textform::TextSpan span = placed[static_cast<size_t>(i)].span;
-            insertSpan(item, *text, span);
+            insertSpan(item, lines, span);
             item.insert(QStringLiteral("line"),
-                        placeText(path, document::lineColumn(*text, span.begin)) +
+                        placeText(path, lines.at(span.begin)) +
                             item.value(QStringLiteral("line")).toString().mid(prefix.size()));
             list.replace(i, item);
         }
         QJsonArray textErrors;
         for (const textform::TextIssue& issue : read.errors) {
             QJsonObject item{{QStringLiteral("message"), issue.message},
-                             {QStringLiteral("line"),
-                              placeText(path, document::lineColumn(*text, issue.span.begin)) +
-                                  severityText(Severity::Error) + QStringLiteral(": ") +
-                                  issue.message}};
-            insertSpan(item, *text, issue.span);
+                             {QStringLiteral("line"), placeText(path, lines.at(issue.span.begin)) +
+                                                          severityText(Severity::Error) +
+                                                          QStringLiteral(": ") + issue.message}};
+            insertSpan(item, lines, issue.span);
             textErrors.append(item);
         }
         document.insert(QStringLiteral("findings"), list);
@@ -73,10 +73,10 @@ int checkText(const QString& path, bool json)
         std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
         for (const textform::TextIssue& issue : read.errors)
-            printOut(placeText(path, document::lineColumn(*text, issue.span.begin)) +
-                     severityText(Severity::Error) + QStringLiteral(": ") + issue.message);
+            printOut(placeText(path, lines.at(issue.span.begin)) + severityText(Severity::Error) +
+                     QStringLiteral(": ") + issue.message);
         for (const document::PlacedFinding& finding : placed)
-            printOut(placeText(path, document::lineColumn(*text, finding.span.begin)) +
+            printOut(placeText(path, lines.at(finding.span.begin)) +
                      findingLine(read.quest, finding.finding).mid(prefix.size()));
         printOut(QStringLiteral("%1: комнат: %2, ошибок: %3, предупреждений: %4, замечаний: %5")
                      .arg(path)

@@ -70,7 +70,7 @@ int runRoom(const QStringList& arguments)
     std::optional<int> second;
     if (numbers == 2 && !(second = roomNumber(args.at(2), QStringLiteral("место"))))
         return kExitUsage;
-    const QString source = args.last();
+    const QString& source = args.last();
     const std::optional<QByteArray> text = readTextFile(line.command(), source);
     if (!text)
         return kExitUsage;

@@ -37,16 +37,25 @@ std::vector<PlacedFinding> placeFindings(const ReadText& read,
 
 LineColumn lineColumn(const QByteArray& text, qsizetype offset)
 {
-    offset = std::clamp<qsizetype>(offset, 0, text.size());
+    return LineIndex(text).at(offset);
+}
+
+LineIndex::LineIndex(const QByteArray& text) : m_text(text)
+{
+    m_starts.push_back(0);
+    for (qsizetype i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1))
+        m_starts.push_back(i + 1);
+}
+
+LineColumn LineIndex::at(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, m_text.size());
+    const auto line = std::upper_bound(m_starts.begin(), m_starts.end(), offset) - 1;
     LineColumn at;
-    qsizetype lineStart = 0;
-    for (qsizetype i = text.indexOf('\n'); i >= 0 && i < offset; i = text.indexOf('\n', i + 1)) {
-        ++at.line;
-        lineStart = i + 1;
-    }
-    for (qsizetype i = lineStart; i < offset; ++i) {
+    at.line = static_cast<int>(line - m_starts.begin()) + 1;
+    for (qsizetype i = *line; i < offset; ++i) {
         // Every byte but a continuation byte starts a code point.
-        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
+        if ((static_cast<unsigned char>(m_text[i]) & 0xc0) != 0x80)
             ++at.column;
     }
     return at;

@@ -37,4 +37,18 @@ struct LineColumn
 /// ends a line as a LF does.
 LineColumn lineColumn(const QByteArray& text, qsizetype offset);
 
+/// The starts of a text's lines, for the line and column of many offsets: each found by a
+/// binary search and a count within its line.
+class LineIndex
+{
+public:
+    explicit LineIndex(const QByteArray& text);
+    /// As lineColumn(text, offset).
+    LineColumn at(qsizetype offset) const;
+
+private:
+    const QByteArray& m_text;
+    std::vector<qsizetype> m_starts;
+};
+
 } // namespace virn::document

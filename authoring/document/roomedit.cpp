@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace virn::document {
 
@@ -152,12 +153,6 @@ RoomEdit apply(const QByteArray& text, const ReadText& read, const Order& order,
     qint64 previous = 0;
     for (int p = 1; p <= after; ++p) {
         const int old = oldAtPosition(p);
-        qint64 next = 0; // the ID of the next room that has one of its own
-        for (int q = p + 1; q <= after && next == 0; ++q) {
-            const int o = oldAtPosition(q);
-            if (o > 0 && read.places[static_cast<size_t>(o) - 1].id.size() > 0)
-                next = textform::roomKey(read.quest.rooms[static_cast<size_t>(o) - 1]);
-        }
         if (old == 0) {
             qint64 id = previous + 1;
             chunks.push_back(newRoomText(id, indent, lineBreak));
@@ -187,7 +182,6 @@ RoomEdit apply(const QByteArray& text, const ReadText& read, const Order& order,
                              .arg(id);
             }
         }
-        (void)next;
         previous = id;
         std::sort(local.begin(), local.end(),
                   [](const auto& a, const auto& b) { return a.first.begin > b.first.begin; });
@@ -208,6 +202,12 @@ RoomEdit apply(const QByteArray& text, const ReadText& read, const Order& order,
         edit.text.chop(lineBreak.size());
     edit.text += rest;
     edit.warnings = notes;
+    // A text whose rooms are not written one entry after another (a flow list, say) could be
+    // damaged by moving entries: such an edit is not made.
+    const ReadText back = textform::readText(edit.text);
+    if (!back.errors.empty() || back.quest.roomCount() != after)
+        return refused({QStringLiteral("комнаты этого текста записаны так, что изменить их, не "
+                                       "повредив текст, не удаётся")});
     return edit;
 }
 

@@ -18,9 +18,10 @@ class RoomReader : public YAML::EventHandler
 {
 public:
     /// Reads the part of `text` from `base` on, where the rooms' IDs follow `lastId`; `entries`
-    /// (if any) are the room entries that the rooms' places are taken from.
+    /// (if any) are the room entries that the rooms' places are taken from; `baseLine` is the
+    /// number of lines before `base`, counted when it is -1.
     RoomReader(const QByteArray& text, qsizetype base, qint64 lastId,
-               const std::vector<TextSpan>* entries);
+               const std::vector<TextSpan>* entries, int baseLine = -1);
 
     /// Parses `part` (the bytes of the text from `base` on), noting every damage.
     void run(const QByteArray& part);

@@ -130,7 +130,7 @@ public:
                 ++i;
             return i;
         }
-        static const char simple[] = "0\0a\ab\bt\tn\nv\vf\fr\re\x1b \"\"//\\\\";
+        static const char simple[] = "0\0a\ab\bt\tn\nv\vf\fr\re\x1b\"\"//\\\\";
         for (size_t k = 0; k + 1 < sizeof(simple); k += 2) {
             if (simple[k] == e || (e == '\t' && simple[k] == 't')) {
                 append(QString(QChar(static_cast<unsigned char>(simple[k + 1]))), at, at + 2);

@@ -129,8 +129,13 @@ ReadText readText(const QByteArray& text)
         read.quest.rooms.push_back(std::move(whole.read.quest.rooms[r]));
         read.places.push_back(std::move(whole.read.places[r]));
     }
+    qsizetype counted = 0; // the lines before `counted` are `line`
+    int line = 0;
     for (size_t e = k; e < entries.size(); ++e) {
-        RoomReader one(text, entries[e].begin, lastId, nullptr);
+        line += static_cast<int>(
+            std::count(text.begin() + counted, text.begin() + entries[e].begin, '\n'));
+        counted = entries[e].begin;
+        RoomReader one(text, entries[e].begin, lastId, nullptr, line);
         one.run(text.mid(entries[e].begin, entries[e].size()));
         one.finishEntry(entries[e]);
         for (size_t r = 0; r < one.read.quest.rooms.size(); ++r) {
