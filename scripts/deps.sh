@@ -12,7 +12,7 @@ build=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libsqlitecpp-dev
     mdbtools-dev libglib2.0-dev
-    libgraphviz-dev libyaml-cpp-dev esbuild
+    libgraphviz-dev libyaml-cpp-dev esbuild libcpp-httplib-dev
 )
 play=(
     fonts-dejavu-core fonts-liberation2 qt6-translations-l10n graphviz

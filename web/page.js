@@ -370,4 +370,7 @@ function startQuestPage() {
   page.start();
 }
 
-startQuestPage();
+// The live preview's page (live.js) builds on this one and starts itself.
+export { QuestPage, pageElement };
+if (!pageElement('live'))
+  startQuestPage();

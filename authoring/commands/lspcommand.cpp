@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "commands.h"
 #include "lspserver.h"
+#include "previewaddress.h"
 #include "stdiotransport.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,13 @@ int runLsp(const QStringList& arguments)
         [&](int status) {
             finished = true;
             QCoreApplication::exit(status);
+        },
+        // «Играть с этой комнаты» points the running live preview of the file at the room.
+        [](const QString& path, int room) -> std::optional<QString> {
+            const std::optional<QString> address = runningPreviewAddress(path);
+            if (!address)
+                return std::nullopt;
+            return playFromRoomAddress(*address, room);
         });
     lsp::StdioTransport transport(
         STDIN_FILENO, STDOUT_FILENO,

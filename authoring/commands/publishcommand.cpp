@@ -2,6 +2,8 @@
 #include "commandline.h"
 #include "commands.h"
 #include "newname.h"
+#include "previewwatch.h"
+#include "publishedpage.h"
 #include "questtable.h"
 #include "webquest.h"
 
@@ -33,14 +35,6 @@ const QString kStart = QStringLiteral("start");
 // the style built from web/ (authoring/CMakeLists.txt).
 const QString kWebFolder = QStringLiteral(":/web/");
 
-// A fault of the runtime carried in the program itself (a file missing, a text that cannot
-// be inlined): the program is broken, not the quest or the command line.
-class RuntimeFilesError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 QByteArray webFile(const QString& name)
 {
     QFile file(kWebFolder + name);
@@ -63,13 +57,13 @@ void replaceOnce(QByteArray& page, const QByteArray& marker, const QByteArray& t
     page.replace(at, marker.size(), text);
 }
 
-// The page for the quest data `questJson` (webQuestJson): the template with the style, the
-// script and the data inline, and a policy that lets the page load nothing else.
-QByteArray publishedPage(const QByteArray& questJson)
+} // namespace
+
+QByteArray publishedPage(const QByteArray& questJson, const PageRuntime& runtime)
 {
     // Both built with the program: the modules bundled into one strict script, both minified.
-    const QByteArray style = webFile(QStringLiteral("page.css"));
-    const QByteArray script = webFile(QStringLiteral("page.js"));
+    const QByteArray style = webFile(runtime.style);
+    const QByteArray script = webFile(runtime.script);
     // The parser ends an element's raw text at its closing tag; neither may hold one.
     if (style.contains("</") || script.toLower().contains("</script") || script.contains("<!--"))
         throw RuntimeFilesError("runtime text that would end its element");
@@ -78,6 +72,8 @@ QByteArray publishedPage(const QByteArray& questJson)
                 "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                 "script-src " +
                     sourceHash(script) + "; style-src " + sourceHash(style) +
+                    (runtime.connectSource.isEmpty() ? QByteArray()
+                                                     : "; connect-src " + runtime.connectSource) +
                     "; base-uri 'none'; form-action 'none'\">");
     replaceOnce(page, "<link rel=\"stylesheet\" href=\"page.css\">",
                 "<style>" + style + "</style>");
@@ -85,6 +81,8 @@ QByteArray publishedPage(const QByteArray& questJson)
                 "<script>" + script + "</script>");
     replaceOnce(page, "@VIRN_VERSION@", QCoreApplication::applicationVersion().toUtf8());
     const QByteArray dataStart = "<script type=\"application/json\" id=\"quest\">";
+    if (!runtime.beforeQuest.isEmpty())
+        replaceOnce(page, dataStart, runtime.beforeQuest + dataStart);
     const qsizetype from = page.indexOf(dataStart);
     const qsizetype to = from < 0 ? -1 : page.indexOf("</script>", from);
     if (to < 0)
@@ -97,6 +95,8 @@ QByteArray publishedPage(const QByteArray& questJson)
                      "\">");
     return page;
 }
+
+namespace {
 
 // The name that a published page takes by default: the quest's name with ".html", beside the
 // quest. A data.mdb is named after its folder, as the launcher names quests.
@@ -236,14 +236,17 @@ int runPublish(const QStringList& arguments)
 
 int runPreview(const QStringList& arguments)
 {
-    CommandLine line(QStringLiteral("preview"), QStringLiteral("[--start N] [ФАЙЛ]"),
+    CommandLine line(QStringLiteral("preview"), QStringLiteral("[--watch] [--start N] [ФАЙЛ]"),
                      QStringLiteral("Собирает страницу квеста ФАЙЛ во временный файл, открывает "
                                     "её в браузере (xdg-open)\nи выводит путь к ней.\n") +
-                         kQuestFileHelp,
+                         kQuestFileHelp + previewWatchHelp(),
                      1);
     line.addOption(startOption());
+    line.addOption(previewWatchOption());
     if (const auto status = line.parse(arguments))
         return *status;
+    if (line.isSet(previewWatchOption().names().constFirst()))
+        return runPreviewWatch(line);
     const Published published = publish(line);
     if (published.status)
         return *published.status;
