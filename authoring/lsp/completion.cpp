@@ -43,21 +43,30 @@ QJsonObject roomItems(const QuestAnalysis& analysis, const QString& digits)
     QJsonArray items;
     const Quest& quest = analysis.quest();
     bool incomplete = false;
-    // The rooms whose number starts with the digits typed, in order of number.
-    for (int number = 1; number <= quest.roomCount(); ++number) {
-        const QString label = QString::number(number);
-        if (!label.startsWith(digits))
-            continue;
-        if (items.size() == kMostRoomItems) {
-            incomplete = true;
-            break;
-        }
+    // The rooms whose number starts with the digits typed, in order of number: the number
+    // itself, then those with one more digit, two more..., each a run of numbers.
+    auto add = [&](int number) {
         const QString title = quest.room(number).title();
-        items.append(QJsonObject{{QStringLiteral("label"), label},
+        items.append(QJsonObject{{QStringLiteral("label"), QString::number(number)},
                                  {QStringLiteral("kind"), kItemValue},
                                  {QStringLiteral("detail"), title},
                                  {QStringLiteral("sortText"),
                                   QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'))}});
+    };
+    const qint64 count = quest.roomCount();
+    if (digits.isEmpty()) {
+        for (int number = 1; number <= count && number <= kMostRoomItems; ++number)
+            add(number);
+        return list(items, count > kMostRoomItems);
+    }
+    // No room number starts with 0.
+    qint64 first = digits.startsWith(u'0') ? count + 1 : digits.toLongLong();
+    for (qint64 run = 1; first <= count; first *= 10, run *= 10) {
+        for (qint64 number = first; number < first + run && number <= count; ++number) {
+            if (items.size() == kMostRoomItems)
+                return list(items, true);
+            add(int(number));
+        }
     }
     return list(items, incomplete);
 }

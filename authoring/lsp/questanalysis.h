@@ -1,6 +1,7 @@
 #pragma once
 
 #include "placedfinding.h"
+#include "quest.h"
 #include "roomgraph.h"
 #include "textformreader.h"
 

@@ -172,7 +172,7 @@ TEST(LspFeatures, CompletionOffersRoomsAfterAMoveAndCommandsAtAStatementsStart)
     }
 }
 
-TEST(LspFeatures, ManyRoomsAreOfferedAHundredAtATime)
+TEST(LspFeatures, ManyRoomsAreOfferedAFewAtATime)
 {
     QByteArray text;
     for (int id = 1; id <= 250; ++id)
@@ -182,12 +182,12 @@ TEST(LspFeatures, ManyRoomsAreOfferedAHundredAtATime)
     const QJsonObject all = completionAt(analysed.document, analysed.analysis, cursor);
     EXPECT_TRUE(all[QLatin1String("isIncomplete")].toBool());
     EXPECT_EQ(all[QLatin1String("items")].toArray().size(), kMostRoomItems);
-    // "% 1" typed: the rooms whose number starts with 1 in order: 1, 10..19, then 100..188.
+    // "% 1" typed: the rooms whose number starts with 1 in order: 1, 10..19, then 100..108.
     const QJsonObject ones = completionAt(analysed.document, analysed.analysis, cursor + 1);
     EXPECT_EQ(ones[QLatin1String("items")].toArray().first()[QLatin1String("label")],
               QStringLiteral("1"));
     EXPECT_EQ(ones[QLatin1String("items")].toArray().last()[QLatin1String("label")],
-              QStringLiteral("188"));
+              QStringLiteral("108"));
 }
 
 TEST(LspFeatures, OutlineFoldsAndHintsFollowTheRooms)
