@@ -23,6 +23,7 @@ test=(
     desktop-file-utils appstream man-db imagemagick librsvg2-bin
     locales xvfb xdotool x11-utils dbus-daemon at-spi2-core python3-pyatspi
     chromium chromium-driver python3-selenium
+    neovim emacs-nox elpa-eglot
 )
 package=(
     dpkg-dev debhelper lintian appstream desktop-file-utils

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace virn::authoring {
 
@@ -128,38 +129,23 @@ std::array<bool, 5> runnableActions(const Room& room)
     return runnableActions(room, lowering.of(room));
 }
 
-struct GraphBuilder::State
+struct RoomChecker::State
 {
-    int count = 0;
-    RoomGraph graph;
-    std::vector<bool> endsHere; // some action of the room ends the game
     ActionLowering lowering;
     ScriptChecker scripts;
 };
 
-GraphBuilder::GraphBuilder(int roomCount) : m_state(std::make_unique<State>())
-{
-    const auto size = static_cast<size_t>(std::max(roomCount, 0));
-    m_state->count = roomCount;
-    RoomGraph& graph = m_state->graph;
-    graph.exitStart.assign(size + 1, 0);
-    // Two ways on from a room, as most rooms have; more make the array grow.
-    graph.allExits.reserve(2 * size);
-    graph.reachable.assign(size, false);
-    graph.ending.assign(size, false);
-    graph.reachesEnding.assign(size, false);
-    m_state->endsHere.assign(size, false);
-}
+RoomChecker::RoomChecker() : m_state(std::make_unique<State>()) {}
+RoomChecker::RoomChecker(RoomChecker&&) noexcept = default;
+RoomChecker& RoomChecker::operator=(RoomChecker&&) noexcept = default;
+RoomChecker::~RoomChecker() = default;
 
-GraphBuilder::GraphBuilder(GraphBuilder&&) noexcept = default;
-GraphBuilder& GraphBuilder::operator=(GraphBuilder&&) noexcept = default;
-GraphBuilder::~GraphBuilder() = default;
-
-void GraphBuilder::add(const Room& room)
+void RoomChecker::check(const Room& room, int roomCount, RoomPart& part)
 {
     State& state = *m_state;
-    RoomGraph& graph = state.graph;
-    checkFields(room, graph.findings);
+    part.findings.clear();
+    part.exits.clear();
+    checkFields(room, part.findings);
     const LoweredActions& lowered = state.lowering.of(room);
     const std::array<bool, 5> runs = runnableActions(room, lowered);
     for (int source = 1; source <= 4; ++source) {
@@ -167,7 +153,7 @@ void GraphBuilder::add(const Room& room)
         if (!runs[static_cast<size_t>(source)]) {
             if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
                 const int earlier = actionRunBy(lowered, room, size_t(source - 1));
-                graph.findings.push_back(roomFinding(
+                part.findings.push_back(roomFinding(
                     room, FindingKind::CaptionLikeAnEarlierOne, QStringLiteral("q%1").arg(source),
                     caption,
                     quoted(caption) +
@@ -184,18 +170,18 @@ void GraphBuilder::add(const Room& room)
         if (!offered && caption != questtable::kNoChoice)
             continue;
         const ScriptReport report =
-            checkScript(room, source, offered, state.count, state.scripts, graph.findings);
+            checkScript(room, source, offered, roomCount, state.scripts, part.findings);
         for (const Outcome& outcome : report.outcomes) {
             if (outcome.place != CursorPlace::Room)
                 continue;
-            graph.allExits.push_back(
+            part.exits.push_back(
                 {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
         }
     }
     if (room.thing) {
         if (!runs[0]) {
             if (*room.thing != questtable::kNoChoice) {
-                graph.findings.push_back(roomFinding(
+                part.findings.push_back(roomFinding(
                     room, FindingKind::SecretLikeACaption, QStringLiteral("thing"), *room.thing,
                     QStringLiteral("секретное действие ") + quoted(*room.thing) +
                         QStringLiteral(" совпадает с надписью выбора без учёта регистра; "
@@ -203,28 +189,57 @@ void GraphBuilder::add(const Room& room)
             }
         } else {
             const ScriptReport report =
-                checkScript(room, 0, true, state.count, state.scripts, graph.findings);
+                checkScript(room, 0, true, roomCount, state.scripts, part.findings);
             for (const Outcome& outcome : report.outcomes) {
                 if (outcome.place != CursorPlace::Room)
                     continue;
-                graph.allExits.push_back(
+                part.exits.push_back(
                     {room.number, outcome.room, 0, *room.thing, outcome.way, outcome.ended});
             }
         }
     }
+}
+
+struct GraphBuilder::State
+{
+    int count = 0;
+    RoomGraph graph;
+    RoomChecker checker;
+    RoomPart part;
+};
+
+GraphBuilder::GraphBuilder(int roomCount) : m_state(std::make_unique<State>())
+{
+    const auto size = static_cast<size_t>(std::max(roomCount, 0));
+    m_state->count = roomCount;
+    RoomGraph& graph = m_state->graph;
+    graph.exitStart.assign(size + 1, 0);
+    // Two ways on from a room, as most rooms have; more make the array grow.
+    graph.allExits.reserve(2 * size);
+}
+
+GraphBuilder::GraphBuilder(GraphBuilder&&) noexcept = default;
+GraphBuilder& GraphBuilder::operator=(GraphBuilder&&) noexcept = default;
+GraphBuilder::~GraphBuilder() = default;
+
+void GraphBuilder::add(const Room& room)
+{
+    State& state = *m_state;
+    RoomGraph& graph = state.graph;
+    state.checker.check(room, state.count, state.part);
+    std::move(state.part.findings.begin(), state.part.findings.end(),
+              std::back_inserter(graph.findings));
+    graph.allExits.insert(graph.allExits.end(), state.part.exits.begin(), state.part.exits.end());
     graph.exitStart[size_t(room.number)] = graph.allExits.size();
-    for (const Exit& exit : graph.exitsOf(room.number)) {
-        if (exit.ends) {
-            graph.ending[size_t(exit.to - 1)] = true;
-            state.endsHere[size_t(room.number - 1)] = true;
-        }
-    }
 }
 
 RoomGraph GraphBuilder::finish(const Quest& quest)
 {
-    RoomGraph graph = std::move(m_state->graph);
-    const std::vector<bool> endsHere = std::move(m_state->endsHere);
+    return completeGraph(std::move(m_state->graph), quest);
+}
+
+RoomGraph completeGraph(RoomGraph graph, const Quest& quest)
+{
     const int count = quest.roomCount();
     const auto size = static_cast<size_t>(count);
     if (count == 0) {
@@ -234,6 +249,16 @@ RoomGraph GraphBuilder::finish(const Quest& quest)
                            "«Идти» ничего не сделает, а после «Новая игра» ") +
                 fatalEnd(err::noCurrentRecord())));
         return graph;
+    }
+    graph.reachable.assign(size, false);
+    graph.ending.assign(size, false);
+    graph.reachesEnding.assign(size, false);
+    std::vector<bool> endsHere(size, false); // some action of the room ends the game
+    for (const Exit& exit : graph.allExits) {
+        if (exit.ends) {
+            graph.ending[size_t(exit.to - 1)] = true;
+            endsHere[size_t(exit.from - 1)] = true;
+        }
     }
 
     // Room 1 and every room that an exit from a reached room leads to.

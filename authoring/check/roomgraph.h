@@ -50,6 +50,37 @@ struct RoomGraph
 /// caption equals it.
 std::array<bool, 5> runnableActions(const Room& room);
 
+/// The part of the check that one room gives: the findings of its fields and scripts and its
+/// exits, in the order of its actions. It depends only on the room and on the number of rooms,
+/// so that a room whose text changed is checked again alone.
+struct RoomPart
+{
+    std::vector<Finding> findings;
+    std::vector<Exit> exits;
+};
+
+/// Checks room after room; keeps the memory of its work from one room to the next.
+class RoomChecker
+{
+public:
+    RoomChecker();
+    RoomChecker(RoomChecker&&) noexcept;
+    RoomChecker& operator=(RoomChecker&&) noexcept;
+    ~RoomChecker();
+
+    /// Replaces `part` with that of `room` in a quest of `roomCount` rooms.
+    void check(const Room& room, int roomCount, RoomPart& part);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// The quest-wide part of the check on a graph whose exits, exitStart and findings hold the
+/// parts of all rooms of `quest` in room order: reachability, endings and ways on, with their
+/// findings; then every finding in room order. checkQuest is the rooms' parts and then this.
+RoomGraph completeGraph(RoomGraph graph, const Quest& quest);
+
 /// Builds the room graph room by room, as the rooms are read: what a room's actions do depends
 /// only on the room and on the number of rooms.
 class GraphBuilder

@@ -26,8 +26,12 @@ int runImport(const QStringList& arguments);
 int runConvert(const QStringList& arguments);
 /// Writes the quest as one HTML page that plays it in a browser.
 int runPublish(const QStringList& arguments);
+/// Inserts, moves or deletes a room of a quest's text form, renumbering every reference.
+int runRoom(const QStringList& arguments);
 /// Publishes the quest to a temporary page and opens it in the browser.
 int runPreview(const QStringList& arguments);
+/// Serves the language server protocol on the standard input and output.
+int runLsp(const QStringList& arguments);
 /// The help of the program, or that of one command as its --help; `arguments` are those after
 /// "help", without the program's name.
 int runHelp(const QStringList& arguments);

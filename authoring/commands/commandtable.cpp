@@ -9,7 +9,7 @@ namespace virn::authoring {
 
 namespace {
 
-const std::array<CommandEntry, 10> kCommands = {{
+const std::array<CommandEntry, 12> kCommands = {{
     {"new", runNew, "написать начало квеста в текстовом виде, с примером каждой команды"},
     {"check", runCheck, "проверить квест так, как его выполнит игрок"},
     {"rooms", runRooms, "вывести комнаты с номерами, выборами и переходами"},
@@ -17,9 +17,11 @@ const std::array<CommandEntry, 10> kCommands = {{
     {"playtest", runPlaytest, "сыграть квест случайным образом и сообщить, что встретилось"},
     {"export", runExport, "записать квест в текстовом виде"},
     {"import", runImport, "собрать файл квеста из текстового вида"},
+    {"room", runRoom, "вставить, переместить или удалить комнату в тексте квеста"},
     {"convert", runConvert, "перевести квест Access в наш формат"},
     {"publish", runPublish, "собрать страницу HTML, в которой квест играется в браузере"},
     {"preview", runPreview, "собрать страницу квеста и открыть её в браузере"},
+    {"lsp", runLsp, "языковой сервер для редакторов (LSP) по стандартному вводу и выводу"},
 }};
 
 } // namespace

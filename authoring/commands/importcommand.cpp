@@ -4,6 +4,7 @@
 #include "nametaken.h"
 #include "newname.h"
 #include "roomcount.h"
+#include "textfile.h"
 #include "textform.h"
 
 #include <QFile>
@@ -17,18 +18,6 @@ namespace {
 
 const QString kOutput = QStringLiteral("output");
 const QString kForce = QStringLiteral("force");
-
-// Why the text file could not be read.
-QString readFailureReason(const QFile& file)
-{
-    if (file.error() != QFileDevice::OpenError)
-        return QStringLiteral("ошибка чтения.");
-    const QFileInfo info(file.fileName());
-    if (info.isDir())
-        return QStringLiteral("это папка.");
-    return info.exists() ? QStringLiteral("нет прав на чтение файла.")
-                         : QStringLiteral("файла нет.");
-}
 
 } // namespace
 
@@ -59,22 +48,10 @@ int runImport(const QStringList& arguments)
         return kExitUsage;
     }
 
-    QFile file;
-    bool opened = false;
-    if (source == QLatin1String("-"))
-        opened = file.open(stdin, QIODevice::ReadOnly);
-    else {
-        file.setFileName(source);
-        opened = file.open(QIODevice::ReadOnly);
-    }
-    QByteArray text;
-    if (opened)
-        text = file.readAll();
-    if (!opened || file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("virnquest import: не удается прочитать «%1»: %2")
-                       .arg(source, readFailureReason(file)));
+    const std::optional<QByteArray> read = readTextFile(line.command(), source);
+    if (!read)
         return kExitUsage;
-    }
+    const QByteArray& text = *read;
     if (text.trimmed().isEmpty()) {
         printError(QStringLiteral("virnquest import: %1: файл пуст, в нём нет ни одной комнаты")
                        .arg(source));

@@ -40,16 +40,10 @@ private:
 /// conversion does. Raises the run-time errors the player raises for a file it cannot read.
 Quest readQuestFile(const QString& path);
 
-/// The text form of `quest` (UTF-8). Raises TextError only if a text could not be written so
-/// that it reads back exactly, which the written text is checked for.
-QByteArray toText(const Quest& quest);
-
-/// The quest a text form holds, each room's `ID` its key; raises TextError for a damaged text.
+/// The quest a text form holds, each room's `ID` its key, as readText reads it; raises
+/// TextError for the first damage of the text.
 Quest fromText(const QByteArray& text);
 
-/// Writes `quest` as a quest file of our format at `path`: into a new file beside it, renamed
-/// into place. An existing file is replaced only with `overwrite`; otherwise the write fails
-/// with a run-time error and the file stays as it was.
-void writeQuestFile(const Quest& quest, const QString& path, bool overwrite);
-
 } // namespace virn::textform
+
+#include "textformwriter.h" // IWYU pragma: export

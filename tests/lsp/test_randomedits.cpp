@@ -1,0 +1,224 @@
+// Thousands of random edits to real quests through the server, as an editor sends them: every
+// request is answered, nothing crashes, and once each edit settles the published diagnostics
+// are those of the whole text read and checked by the library (readText, checkQuest).
+#include "check.h"
+#include "placedfinding.h"
+#include "serverharness.h"
+#include "textform.h"
+#include "textformreader.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using virn::textform::TextSpan;
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The protocol's position of byte `offset`, counted here apart from the server's own index.
+QJsonObject position(const QByteArray& text, qsizetype offset)
+{
+    // lastIndexOf from -1 would search from the end.
+    const qsizetype lineStart = offset > 0 ? text.lastIndexOf('\n', offset - 1) + 1 : 0;
+    return {{QStringLiteral("line"), int(text.left(offset).count('\n'))},
+            {QStringLiteral("character"),
+             int(QString::fromUtf8(text.mid(lineStart, offset - lineStart)).size())}};
+}
+
+QJsonObject range(const QByteArray& text, TextSpan span)
+{
+    return {{QStringLiteral("start"), position(text, span.begin)},
+            {QStringLiteral("end"), position(text, span.end)}};
+}
+
+// Each diagnostic as "range severity code message", in the order the server sends them.
+QStringList expectedDiagnostics(const QByteArray& text)
+{
+    const virn::textform::ReadText read = virn::textform::readText(text);
+    QStringList lines;
+    auto add = [&](TextSpan span, int severity, const QString& code, const QString& message) {
+        lines << QString::fromUtf8(
+                     QJsonDocument(range(text, span)).toJson(QJsonDocument::Compact)) +
+                     QStringLiteral(" %1 %2 %3").arg(severity).arg(code, message);
+    };
+    for (const auto& error : read.errors)
+        add(error.span, 1, QString(), error.message);
+    for (const auto& placed :
+         virn::document::placeFindings(read, virn::authoring::checkQuest(read.quest))) {
+        add(placed.span, int(placed.finding.severity) + 1, placed.finding.code,
+            placed.finding.message);
+    }
+    return lines;
+}
+
+QStringList published(const QJsonArray& diagnostics)
+{
+    QStringList lines;
+    for (const QJsonValue d : diagnostics) {
+        lines << QString::fromUtf8(QJsonDocument(d[QLatin1String("range")].toObject())
+                                       .toJson(QJsonDocument::Compact)) +
+                     QStringLiteral(" %1 %2 %3")
+                         .arg(d[QLatin1String("severity")].toInt())
+                         .arg(d[QLatin1String("code")].toString(),
+                              d[QLatin1String("message")].toString());
+    }
+    return lines;
+}
+
+std::vector<std::string> lines(const QStringList& list)
+{
+    std::vector<std::string> result;
+    for (const QString& line : list)
+        result.push_back(line.toStdString());
+    return result;
+}
+
+std::string difference(const QStringList& a, const QStringList& b)
+{
+    std::string lines;
+    for (const QString& line : a) {
+        if (!b.contains(line))
+            lines += line.toStdString() + '\n';
+    }
+    return lines;
+}
+
+// The start of the UTF-8 character at or before `offset`.
+qsizetype characterStart(const QByteArray& text, qsizetype offset)
+{
+    while (offset > 0 && offset < text.size() && (uchar(text[offset]) & 0xC0) == 0x80)
+        --offset;
+    return offset;
+}
+
+// One random edit of `text`: the bytes [from, to) become `inserted`.
+struct Edit
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    QByteArray inserted;
+};
+
+Edit randomEdit(const QByteArray& text, std::mt19937& random)
+{
+    static const QList<QByteArray> pieces = {" ",    "\n",    "%", ";",  "\"",          ":",  "- ",
+                                             "1",    "99",    "ж", "😀",  "'",           "|",  "#",
+                                             "end ", "rand ", ",", "\t", "  d1: % 2\n", "non"};
+    auto pick = [&](qsizetype below) {
+        return below <= 0
+                   ? qsizetype(0)
+                   : qsizetype(std::uniform_int_distribution<qsizetype>(0, below - 1)(random));
+    };
+    const qsizetype at = characterStart(text, pick(text.size() + 1));
+    const qsizetype lineStart = at > 0 ? text.lastIndexOf('\n', at - 1) + 1 : 0;
+    qsizetype lineEnd = text.indexOf('\n', at);
+    lineEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
+    const std::vector<TextSpan> entries = virn::textform::roomEntries(text);
+    switch (pick(6)) {
+    case 0:
+        return {at, at, pieces[pick(pieces.size())]};
+    case 1: {
+        const qsizetype end = characterStart(text, std::min(text.size(), at + 1 + pick(3)));
+        return {at, std::max(at, end), {}};
+    }
+    case 2: // a copy of a line, before this one
+        return {lineStart, lineStart, text.mid(lineStart, lineEnd - lineStart)};
+    case 3:
+        return {lineStart, lineEnd, {}};
+    case 4: // a copy of a room, before another
+        if (!entries.empty()) {
+            const TextSpan from = entries[size_t(pick(qsizetype(entries.size())))];
+            const TextSpan to = entries[size_t(pick(qsizetype(entries.size())))];
+            return {to.begin, to.begin, text.mid(from.begin, from.size())};
+        }
+        return {at, at, "\n"};
+    default: // a room deleted
+        if (!entries.empty()) {
+            const TextSpan room = entries[size_t(pick(qsizetype(entries.size())))];
+            return {room.begin, room.end, {}};
+        }
+        return {at, at, "- ID: 1\n"};
+    }
+}
+
+void editAtRandom(const QByteArray& original, int edits, unsigned seed)
+{
+    ServerHarness server;
+    const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+    QByteArray text = original;
+    server.notify(QStringLiteral("textDocument/didOpen"),
+                  {{QStringLiteral("textDocument"),
+                    QJsonObject{{QStringLiteral("uri"), uri},
+                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    ASSERT_EQ(lines(published(*server.diagnostics(uri))), lines(expectedDiagnostics(text)));
+    std::mt19937 random(seed);
+    for (int n = 0; n < edits; ++n) {
+        // A few edits in a row before the diagnostics settle, as a typist makes them.
+        const int burst = 1 + int(random() % 3);
+        for (int k = 0; k < burst; ++k) {
+            const Edit edit = randomEdit(text, random);
+            const QJsonObject change{{QStringLiteral("range"), range(text, {edit.from, edit.to})},
+                                     {QStringLiteral("text"), QString::fromUtf8(edit.inserted)}};
+            text.replace(edit.from, edit.to - edit.from, edit.inserted);
+            server.notify(
+                QStringLiteral("textDocument/didChange"),
+                {{QStringLiteral("textDocument"),
+                  QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), n + 2}}},
+                 {QStringLiteral("contentChanges"), QJsonArray{change}}});
+            // Any request is answered, whatever the text now is.
+            const qsizetype at =
+                characterStart(text, qsizetype(random() % quint32(text.size() + 1)));
+            const QJsonObject params{
+                {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+                {QStringLiteral("position"), position(text, at)}};
+            for (const char* method :
+                 {"textDocument/hover", "textDocument/definition", "textDocument/completion"}) {
+                const QJsonObject answer = server.request(QString::fromUtf8(method), params);
+                ASSERT_TRUE(answer.contains(QStringLiteral("result")))
+                    << method << " after edit " << n << ": "
+                    << QJsonDocument(answer).toJson().toStdString();
+            }
+        }
+        const auto diagnostics = server.diagnostics(uri);
+        ASSERT_TRUE(diagnostics) << "edit " << n;
+        const QStringList got = published(*diagnostics);
+        const QStringList expected = expectedDiagnostics(text);
+        ASSERT_TRUE(got == expected)
+            << "only published:\n"
+            << difference(got, expected) << "only expected:\n"
+            << difference(expected, got) << "edit " << n << ", seed " << seed << ", text:\n"
+            << text.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(RandomEdits, DiagnosticsEqualTheWholeCheckAfterEveryEdit)
+{
+    editAtRandom(fileText(QStringLiteral(VIRN_DEMO_TEXT)), 1500, 1);
+    editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/client.yaml")), 500, 2);
+}
+
+TEST(RandomEdits, OnAQuestOfEveryKindOfStatement)
+{
+    editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 1000, 3);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
