@@ -4,6 +4,7 @@
 // the same rooms. Anything else (a crash, a hang, a sanitizer report, a changed room) is a fault.
 #include "textform.h"
 #include "textformreader.h"
+#include "textformwriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "commandoutput.h"
 #include "commands.h"
 #include "textform.h"
+#include "textformwriter.h"
 
 #include <cstdio>
 

@@ -6,6 +6,7 @@
 #include "roomcount.h"
 #include "textfile.h"
 #include "textform.h"
+#include "textformwriter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textformreader.h"
+#include "textplaces.h"
 
 #include <yaml-cpp/eventhandler.h>
 

@@ -15,11 +15,6 @@ TextError::TextError(int line, QString message)
       m_what(QStringLiteral("%1: %2").arg(line).arg(m_message).toStdString())
 {}
 
-qint64 roomKey(const Room& room)
-{
-    return room.id ? room.id->toLongLong() : 0;
-}
-
 Quest readQuestFile(const QString& path)
 {
     Quest quest = readQuest(path, Stories::Whole);

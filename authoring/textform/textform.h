@@ -2,6 +2,7 @@
 
 #include "quest.h"
 #include "runtimeerror.h"
+#include "textplaces.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +13,6 @@
 // line under its table name, long texts as block text. Reading a text back gives exactly the
 // table it was written from.
 namespace virn::textform {
-
-/// The fields of a room after `ID`, in the table's order: capt, hist, q1..q4, d1..d4, thing,
-/// dthing.
-constexpr int kFieldCount = 12;
-
-/// The key a room has in the text form and in the table: its `ID` as a number.
-qint64 roomKey(const Room& room);
 
 /// A damaged text: where (line from 1, 0 when unknown) and what, in Russian.
 class TextError : public std::exception
@@ -45,5 +39,3 @@ Quest readQuestFile(const QString& path);
 Quest fromText(const QByteArray& text);
 
 } // namespace virn::textform
-
-#include "textformwriter.h" // IWYU pragma: export

@@ -5,6 +5,7 @@
 #include "tempquest.h"
 #include "textform.h"
 #include "textformreader.h"
+#include "textformwriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "tempquest.h"
 #include "testhelpers.h"
 #include "textform.h"
+#include "textformwriter.h"
 
 #include <gtest/gtest.h>
 

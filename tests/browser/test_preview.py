@@ -21,7 +21,8 @@ import urllib.parse
 
 from selenium.webdriver.common.by import By
 
-from test_page import AXE, SHOTS, VIRNQUEST, WAIT, Browser
+from pagebrowser import SHOTS, VIRNQUEST, WAIT, Browser
+from test_page import AXE
 
 
 def room(number, caption, story, choices=(), thing='non', secret=''):

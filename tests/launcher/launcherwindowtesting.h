@@ -6,9 +6,9 @@
 #include "programs.h"
 
 #include "launchertesting.h"
-#include "qtprinters.h"
 #include "messagebox.h"
 #include "modalwindow.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
