@@ -3,6 +3,7 @@
 #include "command.h"
 #include "numbertext.h"
 #include "runtimeerror.h"
+#include "statementwalk.h"
 
 namespace virn {
 
@@ -22,22 +23,16 @@ void Interpreter::RunScript(const QString& script)
         Depth(const Depth&) = delete;
         Depth& operator=(const Depth&) = delete;
     } const depth(m_depth);
-    const qint16 statements = statementCount(script);
-    // Statement i - 1 is parsed from where the walk over the semicolons has got to, which is
-    // where ParseStatement(i - 1, script) would find it by counting from the start.
-    qsizetype start = 0;
+    StatementWalk walk(script);
     // The parts of the statements of a script that Go runs keep their memory from one script
     // to the next; an alternative of "rand", run inside a statement, has parts of its own.
     StatementParts alternativeParts;
     StatementParts& parts = m_depth == 1 ? m_parts : alternativeParts;
-    for (int i = 1; i <= statements; ++i) {
-        if (i > 1)
-            start = nextStatementStart(script, start);
-        statementAt(script, start, parts);
+    while (walk.next(parts)) {
         if (parts[0].isEmpty())
             return;
         if (m_observer && m_depth == 1)
-            m_observer->statementStarts(i);
+            m_observer->statementStarts(walk.number());
         bool keepGoing = false;
         RunStatement(parts, keepGoing);
         if (!keepGoing)

@@ -57,6 +57,21 @@ private:
 
 } // namespace
 
+bool showsChoice(QStringView caption)
+{
+    return caption != questtable::kNoChoice;
+}
+
+bool offersChoice(const NullableText& caption)
+{
+    return caption && showsChoice(*caption);
+}
+
+bool hasSecretAction(const NullableText& thing)
+{
+    return thing.has_value();
+}
+
 RoomDisplay::RoomDisplay(QuestStore& store, PlayerView& view) : m_store(store), m_view(view) {}
 
 void RoomDisplay::FirstDisplay()
@@ -71,7 +86,7 @@ void RoomDisplay::FirstDisplay()
     for (int n = 2; n <= 4; ++n) {
         // A null never differs from "non": such a choice is hidden without an error.
         const NullableText caption = room.caption(n);
-        if (caption && *caption != questtable::kNoChoice)
+        if (offersChoice(caption))
             m_view.SetChoiceCaption(n, *caption);
         else
             m_view.SetChoiceVisible(n, false);
@@ -88,7 +103,7 @@ void RoomDisplay::ShowRoom()
     m_view.SetTitle(appendTo(kTitlePrefix, room.capt()));
     for (int n = 1; n <= 4; ++n) {
         m_view.SetChoiceCaption(n, asText(room.caption(n)));
-        m_view.SetChoiceVisible(n, m_view.GetChoiceCaption(n) != questtable::kNoChoice);
+        m_view.SetChoiceVisible(n, showsChoice(m_view.GetChoiceCaption(n)));
     }
     m_curThing = asText(room.thing());
     // Also when choice 1 is hidden: the action box then holds "non".

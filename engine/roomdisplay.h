@@ -5,6 +5,16 @@
 
 namespace virn {
 
+/// Whether a choice with this caption is shown: every caption but exactly "non".
+bool showsChoice(QStringView caption);
+/// Whether a room offers the choice whose caption field is `caption`: the field is no null
+/// (which the display cannot read) and its text is shown.
+bool offersChoice(const NullableText& caption);
+/// Whether a room whose secret action field is `thing` has a secret action that Go can run:
+/// every text does, "non" and the empty text included (Go compares curThing like a caption);
+/// a null stops the display before the room is shown.
+bool hasSecretAction(const NullableText& thing);
+
 /// Puts the room under the store's cursor on the view. None of these catches an error: a
 /// failed read stops the display at that step and the steps before it stay done.
 class RoomDisplay

@@ -4,12 +4,6 @@
 
 namespace virn {
 
-bool Room::offers(int n) const
-{
-    const NullableText& caption = captions.at(static_cast<size_t>(n - 1));
-    return caption && *caption != questtable::kNoChoice;
-}
-
 QString Room::idText() const
 {
     return id ? *id : QStringLiteral("пусто");

@@ -28,8 +28,6 @@ struct Room
     NullableText thing;
     NullableText dthing;
 
-    /// Choice n (1 to 4) is offered: its caption is not null and not exactly "non".
-    bool offers(int n) const;
     /// The `ID` as the store gives it, "пусто" for a null.
     QString idText() const;
     /// The title, empty for a null.

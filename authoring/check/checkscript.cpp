@@ -5,8 +5,10 @@
 #include "randomsource.h"
 #include "roomcount.h"
 #include "runtimeerror.h"
+#include "statementwalk.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace virn::authoring {
 
@@ -36,7 +38,6 @@ private:
     {
         m_findings.push_back(Finding::of(kind, 0, {}, statement, text, message));
     }
-    static bool anyStatementAfter(const QString& script, qsizetype start, int from, int count);
     static void moveAll(std::vector<Outcome>& states, CursorPlace place, int room, Way way,
                         bool ends);
 
@@ -44,21 +45,6 @@ private:
     std::vector<Finding>& m_findings;
     StatementBuffers& m_buffers;
 };
-
-// Whether statement `from` or a later one, up to `count`, has a command; `start` is where the
-// statement before `from` starts. The statements are walked as RunScript walks them.
-bool ScriptRun::anyStatementAfter(const QString& script, qsizetype start, int from, int count)
-{
-    for (int i = from; i < count; ++i) {
-        start = nextStatementStart(script, start);
-        // From the end of the script on, every statement is empty.
-        if (start >= script.size())
-            return false;
-        if (!statementAt(script, start)[0].isEmpty())
-            return true;
-    }
-    return false;
-}
 
 void ScriptRun::moveAll(std::vector<Outcome>& states, CursorPlace place, int room, Way way,
                         bool ends)
@@ -90,26 +76,23 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
         m_buffers.resize(depth + 1);
     StatementParts& parts = m_buffers[depth];
     const bool nested = outerStatement > 0;
-    int count = 0;
+    std::optional<StatementWalk> walk;
     try {
-        count = statementCount(script);
+        walk.emplace(script);
     } catch (const RuntimeError& error) {
         add(FindingKind::TooManySemicolons, nested ? outerStatement : 0, {},
             context + QStringLiteral("в сценарии 32767 или больше точек с запятой; ") +
                 fatalEnd(error) + QStringLiteral(", не выполнив ни одного оператора"));
         return {};
     }
-    // Statement i starts where the walk over the semicolons has got to, as in RunScript.
-    qsizetype start = 0;
-    for (int i = 0; i < count; ++i) {
+    // The statements as RunScript takes them.
+    while (walk->next(parts)) {
+        const int i = walk->number() - 1;
         const int number = nested ? outerStatement : i + 1;
-        if (i > 0)
-            start = nextStatementStart(script, start);
-        statementAt(script, start, parts);
         if (parts[0].isEmpty()) {
             if (i == 0 && !nested)
                 runsNothing = true;
-            if (anyStatementAfter(script, start, i + 1, count)) {
+            if (walk->anyCommandAfter()) {
                 add(FindingKind::AfterAnEmptyStatement, number, {},
                     context + QStringLiteral("оператор %1 пуст, и на нём сценарий заканчивается; "
                                              "операторы после него никогда не выполнятся")
@@ -292,7 +275,7 @@ std::vector<Outcome> ScriptRun::run(const QString& script, std::vector<Outcome> 
             break;
         }
         if (stops) {
-            if (anyStatementAfter(script, start, i + 1, count)) {
+            if (walk->anyCommandAfter()) {
                 add(FindingKind::AfterAStop, number, statementText(),
                     context + QStringLiteral("на ") + stopReason +
                         QStringLiteral(" сценарий останавливается; операторы после него "

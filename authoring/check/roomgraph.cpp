@@ -3,6 +3,7 @@
 #include "actionmatch.h"
 #include "checkfields.h"
 #include "questtable.h"
+#include "roomdisplay.h"
 #include "runtimeerror.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ std::array<bool, 5> runnableActions(const Room& room, const LoweredActions& lowe
     for (int n = 1; n <= 4; ++n)
         runs[size_t(n)] =
             room.captions[size_t(n - 1)] && actionRunBy(lowered, room, size_t(n - 1)) == n;
-    runs[0] = room.thing && actionRunBy(lowered, room, 4) == kSecretAction;
+    runs[0] = hasSecretAction(room.thing) && actionRunBy(lowered, room, 4) == kSecretAction;
     return runs;
 }
 
@@ -151,7 +152,7 @@ void RoomChecker::check(const Room& room, int roomCount, RoomPart& part)
     for (int source = 1; source <= 4; ++source) {
         const QString& caption = room.captions[static_cast<size_t>(source - 1)].value_or(QString());
         if (!runs[static_cast<size_t>(source)]) {
-            if (room.captions[static_cast<size_t>(source - 1)] && room.offers(source)) {
+            if (offersChoice(room.captions[static_cast<size_t>(source - 1)])) {
                 const int earlier = actionRunBy(lowered, room, size_t(source - 1));
                 part.findings.push_back(roomFinding(
                     room, FindingKind::CaptionLikeAnEarlierOne, QStringLiteral("q%1").arg(source),
@@ -165,9 +166,9 @@ void RoomChecker::check(const Room& room, int roomCount, RoomPart& part)
             }
             continue;
         }
-        const bool offered = room.offers(source);
+        const bool offered = offersChoice(room.captions[static_cast<size_t>(source - 1)]);
         // Of the hidden choices only the first "non" runs, when the player types it.
-        if (!offered && caption != questtable::kNoChoice)
+        if (!offered && showsChoice(caption))
             continue;
         const ScriptReport report =
             checkScript(room, source, offered, roomCount, state.scripts, part.findings);
@@ -178,7 +179,7 @@ void RoomChecker::check(const Room& room, int roomCount, RoomPart& part)
                 {room.number, outcome.room, source, caption, outcome.way, outcome.ended});
         }
     }
-    if (room.thing) {
+    if (hasSecretAction(room.thing)) {
         if (!runs[0]) {
             if (*room.thing != questtable::kNoChoice) {
                 part.findings.push_back(roomFinding(

@@ -1,6 +1,7 @@
 #include "roomlist.h"
 
 #include "questtable.h"
+#include "roomdisplay.h"
 #include "roomgraph.h"
 
 #include <QStringList>
@@ -52,7 +53,7 @@ QString roomList(const Quest& quest)
         text += u'\n';
         const std::array<bool, 5> runs = runnableActions(room);
         for (int n = 1; n <= 4; ++n) {
-            if (!room.offers(n))
+            if (!offersChoice(room.captions[size_t(n - 1)]))
                 continue;
             text += QStringLiteral("   %1) «%2» %3%4\n")
                         .arg(n)
@@ -62,7 +63,9 @@ QString roomList(const Quest& quest)
                                              : QStringLiteral(" (не выполняется: такая же надпись "
                                                               "выше)"));
         }
-        if (room.thing && *room.thing != questtable::kNoChoice) {
+        // The editor's "non" is a secret action like any other text, but it goes unsaid where a
+        // choice always wins over it, as the check keeps quiet about it.
+        if (hasSecretAction(room.thing) && (runs[0] || *room.thing != questtable::kNoChoice)) {
             text += QStringLiteral("   секретное действие «%1» %2\n")
                         .arg(*room.thing)
                         .arg(runs[0] ? whereTo(graph.exitsOf(room.number), 0)

@@ -2,7 +2,7 @@
 
 #include "actionmatch.h"
 #include "game.h"
-#include "questtable.h"
+#include "roomdisplay.h"
 
 #include <QHash>
 
@@ -23,11 +23,6 @@ Path owned(const Path& path)
     for (Input& input : copy)
         input.text = owned(input.text);
     return copy;
-}
-
-bool hasSecret(const QString& thing)
-{
-    return !thing.isEmpty() && thing != questtable::kNoChoice;
 }
 
 bool shorter(const Path& a, const Path& b)
@@ -99,7 +94,9 @@ bool GameLoop::playGame()
                 m_offered[static_cast<size_t>(room)][static_cast<size_t>(n)] = true;
             }
         }
-        const bool secret = hasSecret(thing);
+        // Typing the secret action is worth a try where Go runs dthing for it, not a choice.
+        const bool secret =
+            hasSecretAction(thing) && actionFor(thing, view.captions, thing) == kSecretAction;
         if (!view.actionVisible || (offered.empty() && !secret)) {
             ++m_report.deadEnds[room];
             break;
@@ -172,7 +169,9 @@ void GameLoop::finish()
             if (m_offered[n][static_cast<size_t>(c)] && !m_taken[n][static_cast<size_t>(c)])
                 m_report.untaken.emplace_back(static_cast<int>(n), c);
         }
-        if (hasSecret(m_report.rooms[n - 1].thing) && !m_taken[n][0])
+        const RoomInfo& info = m_report.rooms[n - 1];
+        if (hasSecretAction(info.thing) &&
+            actionFor(info.thing, info.captions, info.thing) == kSecretAction && !m_taken[n][0])
             m_report.untaken.emplace_back(static_cast<int>(n), 0);
     }
     for (auto& [key, message] : m_messages)

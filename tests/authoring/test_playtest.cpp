@@ -43,11 +43,14 @@ Report playQuest(TempQuestDir& dir, const std::vector<RoomRow>& rooms, Options o
 TEST(Playtest, findsEveryEnding)
 {
     TempQuestDir dir;
+    // At start the hidden choice 4 keeps its caption "Вопрос4", so typing the secret action
+    // "non" runs dthing: here it is a fourth way to the first ending.
     const Report report = playQuest(dir, {
-                                             room("Развилка", "Три пути.")
-                                                 .choice(1, "Налево", "end 2")
-                                                 .choice(2, "Прямо", "% 3")
-                                                 .choice(3, "Направо", "end 4"),
+                                             withSecret(room("Развилка", "Три пути.")
+                                                            .choice(1, "Налево", "end 2")
+                                                            .choice(2, "Прямо", "% 3")
+                                                            .choice(3, "Направо", "end 4"),
+                                                        "non", "end 2"),
                                              room("Лес", "Конец в лесу."),
                                              room("Поле", "Поле.").choice(1, "Дальше", "end 5"),
                                              room("Река", "Конец у реки."),

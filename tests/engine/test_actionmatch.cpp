@@ -1,5 +1,6 @@
 // Which action Go runs for an action text: the one rule that the game and the tools share.
 #include "actionmatch.h"
+#include "roomdisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +109,31 @@ TEST(EqualLowered, AgreesWithLoweringBothTexts)
         const QString a = text();
         const QString b = random() % 2 ? text() : a.toUpper();
         ASSERT_EQ(equalLowered(a, b), lowered(a, b)) << a.toStdString() << " / " << b.toStdString();
+    }
+}
+
+TEST(RoomRules, ChoicesAndSecretActionsTheDisplayOffers)
+{
+    struct Case
+    {
+        NullableText field;
+        bool offered; // as a choice's caption
+        bool secret;  // as the secret action
+    };
+    const Case cases[] = {
+        {std::nullopt, false, false}, // a null stops the display
+        {QStringLiteral("non"), false, true},
+        {QStringLiteral("Non"), true, true},
+        {QStringLiteral("non "), true, true},
+        {QString(), true, true}, // Go with an empty action box runs it
+        {QStringLiteral("ключ"), true, true},
+    };
+    for (const Case& c : cases) {
+        const QString shown = c.field.value_or(QStringLiteral("<null>"));
+        EXPECT_EQ(offersChoice(c.field), c.offered) << shown.toStdString();
+        EXPECT_EQ(hasSecretAction(c.field), c.secret) << shown.toStdString();
+        if (c.field) {
+            EXPECT_EQ(showsChoice(*c.field), c.offered) << shown.toStdString();
+        }
     }
 }

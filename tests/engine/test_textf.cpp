@@ -2,12 +2,15 @@
 #include "qtprinters.h"
 #include "runtimeerror.h"
 #include "scriptgenerator.h"
+#include "statementwalk.h"
 #include "testhelpers.h"
 #include "textf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 using namespace virn;
 using virn::testing::errorOf;
@@ -172,6 +175,30 @@ QString generatedScript(std::mt19937& random)
 }
 
 } // namespace
+
+TEST(StatementWalk, TakesTheStatementsThatRunScriptCountsAndParses)
+{
+    std::mt19937 random(20261217);
+    StatementParts parts;
+    for (int round = 0; round < 5000; ++round) {
+        const QString script = generatedScript(random);
+        const qint16 count = statementCount(script);
+        std::vector<StatementParts> expected;
+        for (qint16 n = 0; n < count; ++n)
+            expected.push_back(literalParseStatement(n, script));
+        StatementWalk walk(script);
+        ASSERT_EQ(walk.count(), count) << script.toStdString();
+        for (qint16 n = 0; n < count; ++n) {
+            ASSERT_TRUE(walk.next(parts)) << script.toStdString() << " statement " << n;
+            ASSERT_EQ(walk.number(), n + 1);
+            ASSERT_EQ(parts, expected[size_t(n)]) << script.toStdString() << " statement " << n;
+            const bool later = std::any_of(expected.begin() + n + 1, expected.end(),
+                                           [](const StatementParts& p) { return !p[0].isEmpty(); });
+            ASSERT_EQ(walk.anyCommandAfter(), later) << script.toStdString() << " statement " << n;
+        }
+        ASSERT_FALSE(walk.next(parts)) << script.toStdString();
+    }
+}
 
 TEST(ParseStatement, AgreesWithTheLiteralRulesOnGeneratedScripts)
 {
