@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large.mdb"
 
-now() { date +%s%N; }
+. "$root/bench/timing.sh"
 # run <label> <command...>: one whole process; its wall time (µs), processor time (user and
 # system, ms) and peak memory (KiB) appended. On a shared machine the processor time is the
 # steadier figure.
