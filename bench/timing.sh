@@ -1,5 +1,9 @@
-# Sourced by the benchmark scripts after they have made $work, their temporary folder, where
-# <label>.times holds one wall time in microseconds a line.
+# Sourced by the benchmark scripts: makes $work, their temporary folder removed at the end,
+# where <label>.times holds one wall time in microseconds a line, and gives the clock and the
+# figures they share.
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 now() { date +%s%N; }
 # stats <label>: the median and mean of the label's times, in milliseconds

@@ -7,3 +7,11 @@ on_virtual_x() {
     export VIRN_VIRTUAL_X=1
     exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh "$@"
 }
+# qt_platform <platform> "$0" "$@": the Qt platform of the programs that the calling script
+# starts (offscreen or xcb); for xcb the script runs again on a virtual X server first.
+qt_platform() {
+    platform=$1
+    shift
+    if [ "$platform" = xcb ]; then on_virtual_x "$@"; fi
+    export QT_QPA_PLATFORM="$platform"
+}

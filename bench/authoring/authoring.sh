@@ -21,8 +21,7 @@ quest="$build/authoring/virnquest"
 player="$build/bench/startup/startup_player"
 makequest="$build/examples/demo/makequest"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/bench/timing.sh"
 export QT_QPA_PLATFORM=offscreen
 
 mkdir "$work/demo" "$work/rooms3000" "$work/rooms32767"
@@ -30,7 +29,6 @@ cp "$build/examples/demo/data.mdb" "$work/demo/"
 "$root/bench/branchingquest.sh" "$makequest" "$work/rooms3000/data.mdb"
 "$root/bench/largequest.sh" "$makequest" "$work/rooms32767/data.mdb"
 
-. "$root/bench/timing.sh"
 # run <label> <folder> <program> [arguments]: one whole process, its wall time in microseconds
 # appended to the label's file
 run() {

@@ -20,14 +20,8 @@ platform=${3:-offscreen}
 editor="$build/bench/editor/openandmove_editor"
 player="$build/bench/startup/startup_player"
 
-if [ "$platform" = xcb ]; then
-    . "$root/tools/xvfb.sh"
-    on_virtual_x "$0" "$@"
-fi
-export QT_QPA_PLATFORM="$platform"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/tools/xvfb.sh"
+qt_platform "$platform" "$0" "$@"
 . "$root/bench/timing.sh"
 
 mkdir "$work/large"

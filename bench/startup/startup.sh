@@ -21,14 +21,8 @@ player="$build/bench/startup/startup_player"
 empty="$build/bench/startup/startup_emptywindow"
 text="$build/bench/startup/startup_textwindow"
 
-if [ "$platform" = xcb ]; then
-    . "$root/tools/xvfb.sh"
-    on_virtual_x "$0" "$@"
-fi
-export QT_QPA_PLATFORM="$platform"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/tools/xvfb.sh"
+qt_platform "$platform" "$0" "$@"
 . "$root/bench/timing.sh"
 
 mkdir "$work/demo" "$work/large" "$work/empty"

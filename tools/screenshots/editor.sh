@@ -14,10 +14,7 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$here/out"
 shots=editor
-. "$root/tools/xvfb.sh"
-on_virtual_x "$0" "$@"
-. "$here/windows.sh"
-mkdir -p "$out"
+. "$here/windows.sh" # from here on, on a virtual X server of its own
 
 work=$(mktemp -d)
 cp "$build/examples/demo/data.mdb" "$work/"

@@ -16,10 +16,7 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$here/out"
 shots=launcher
-. "$root/tools/xvfb.sh"
-on_virtual_x "$0" "$@"
-. "$here/windows.sh"
-mkdir -p "$out"
+. "$here/windows.sh" # from here on, on a virtual X server of its own
 
 # A home of its own: the user's quest folder is made on the first start, with the demo copied
 # from the "installed" quests; the trash is the home's too. A folder in the home holds a quest

@@ -1,5 +1,11 @@
-# Sourced by the screenshot scripts after they have set $out (the folder of the PNG files) and
-# $shots (the prefix of the failure picture): finding a window, keys and the pictures taken.
+# Sourced by the screenshot scripts after they have set $root (the top folder), $out (the folder
+# of the PNG files) and $shots (the prefix of the failure picture): runs the script again on a
+# virtual X server, makes $out, and gives the steps they share: finding a window, keys and the
+# pictures taken.
+
+. "$root/tools/xvfb.sh"
+on_virtual_x "$0" "$@"
+mkdir -p "$out"
 
 settle() { sleep 0.7; }
 # The newest shown window whose title matches; the screen is kept when none comes.
