@@ -479,8 +479,7 @@ TEST(RoomTable, ANameThatIsNoRegularFileIsNeitherReadNorReplaced)
             SCOPED_TRACE(virn::testing::oddFileName(kind));
             TempQuestDir dir;
             ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
-            const QString fifo =
-                kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+            const QString fifo = virn::testing::oddFileFifo(kind, dir.filePath());
             EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
                                                  [&] { openCursor(connection); }),
                       std::optional<int>(err::kUnrecognizedFormat));

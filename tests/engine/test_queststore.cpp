@@ -195,8 +195,7 @@ TEST(QuestStore, ANameThatIsNoRegularFileIsRefusedAtOnce)
         SCOPED_TRACE(virn::testing::oddFileName(kind));
         TempQuestDir dir;
         ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
-        const QString fifo =
-            kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+        const QString fifo = virn::testing::oddFileFifo(kind, dir.filePath());
         QuestStore store;
         EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
                                              [&] { store.Open(QuestStore::kConnection40); }),
