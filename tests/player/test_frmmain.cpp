@@ -2,27 +2,15 @@
 // controls, menus and focus, and a quest with no rooms leaving it so.
 #include "controls.h"
 #include "dialogfont.h"
-#include "frmabout.h"
-#include "frmhowto.h"
 #include "frmmain.h"
 #include "mainwindowtest.h"
-#include "messagebox.h"
-#include "modalwindow.h"
-#include "runtimeerror.h"
 #include "tempquest.h"
 #include "testhelpers.h"
-#include "typing.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QButtonGroup>
-#include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,16 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
-#include <QTimer>
-#include <QWindow>
-
-#include <cstdio>
-#include <functional>
-#include <memory>
 
 using namespace virn::testing;
 using virn::frmMain;

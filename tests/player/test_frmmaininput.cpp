@@ -1,45 +1,26 @@
 // The player's main window on Qt's offscreen platform: PlayerView on the real controls and
 // the clicks and keys that select a choice and press Go.
 #include "controls.h"
-#include "dialogfont.h"
-#include "frmabout.h"
-#include "frmhowto.h"
 #include "frmmain.h"
 #include "mainwindowtest.h"
-#include "messagebox.h"
-#include "modalwindow.h"
-#include "runtimeerror.h"
 #include "tempquest.h"
-#include "testhelpers.h"
 #include "typing.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 using namespace virn::testing;
 using virn::frmMain;

@@ -1,7 +1,6 @@
 // The player's main window on Qt's offscreen platform: the help windows it opens, how it
 // unloads and ends on an error, and whole games of the demo quest by mouse and by keyboard.
 #include "controls.h"
-#include "dialogfont.h"
 #include "frmabout.h"
 #include "frmhowto.h"
 #include "frmmain.h"
@@ -10,36 +9,21 @@
 #include "modalwindow.h"
 #include "runtimeerror.h"
 #include "tempquest.h"
-#include "testhelpers.h"
 #include "typing.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFile>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 using namespace virn::testing;
 using virn::frmMain;
