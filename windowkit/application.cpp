@@ -8,16 +8,6 @@
 
 namespace virn::ui {
 
-namespace {
-
-QString& titleStorage()
-{
-    static QString title;
-    return title;
-}
-
-} // namespace
-
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv)
 {
     setApplicationTitle(title);
@@ -33,16 +23,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         reportEscaped(error);
     }
-}
-
-QString applicationTitle()
-{
-    return titleStorage();
-}
-
-void setApplicationTitle(const QString& title)
-{
-    titleStorage() = title;
 }
 
 } // namespace virn::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "applicationtitle.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -15,9 +17,5 @@ public:
     Application(int& argc, char** argv, const QString& title);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-/// The application title that captions message boxes and the error report.
-QString applicationTitle();
-void setApplicationTitle(const QString& title);
 
 } // namespace virn::ui

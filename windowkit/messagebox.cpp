@@ -1,6 +1,6 @@
 #include "messagebox.h"
 
-#include "application.h"
+#include "applicationtitle.h"
 #include "modalwindow.h"
 
 #include <QApplication>
