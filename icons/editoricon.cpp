@@ -1,6 +1,6 @@
 #include "editoricon.h"
 
-#include <QPixmap>
+#include "classicicon.h"
 
 namespace virn::editor {
 
@@ -9,17 +9,7 @@ namespace {
 // The editor's icon in the classic 16 colours (transparent around it): a written page with a
 // yellow pencil across it. The 16-pixel picture is drawn for its size, not scaled down.
 // clang-format off
-const char* const kIcon32[] = {"32 32 10 1",
-    ". c None",
-    "k c #000000",
-    "g c #808080",
-    "s c #C0C0C0",
-    "w c #FFFFFF",
-    "y c #FFFF00",
-    "o c #808000",
-    "r c #FF0000",
-    "m c #800000",
-    "b c #000080",
+const std::initializer_list<const char*> kIcon32 = {
     "................................",
     ".kkkkkkkkkkkkkkk................",
     ".kwwwwwwwwwwwwwkk........kkkkk..",
@@ -52,17 +42,7 @@ const char* const kIcon32[] = {"32 32 10 1",
     ".kwwwwwwwwwwwwwwwwwwwk..........",
     ".kkkkkkkkkkkkkkkkkkkkk..........",
     "................................"};
-const char* const kIcon16[] = {"16 16 10 1",
-    ". c None",
-    "k c #000000",
-    "g c #808080",
-    "s c #C0C0C0",
-    "w c #FFFFFF",
-    "y c #FFFF00",
-    "o c #808000",
-    "r c #FF0000",
-    "m c #800000",
-    "b c #000080",
+const std::initializer_list<const char*> kIcon16 = {
     "kkkkkkkkkkk..kk.",
     "kwwwwwwwwwk.krmk",
     "kwbbbbbbwwkkrmk.",
@@ -85,15 +65,12 @@ const char* const kIcon16[] = {"16 16 10 1",
 
 QImage editorIconImage(int size)
 {
-    return QImage(size <= 16 ? kIcon16 : kIcon32);
+    return classicIconImage(size <= 16 ? kIcon16 : kIcon32);
 }
 
 QIcon editorIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32})
-        icon.addPixmap(QPixmap::fromImage(editorIconImage(size)));
-    return icon;
+    return iconOfBothSizes(editorIconImage);
 }
 
 } // namespace virn::editor

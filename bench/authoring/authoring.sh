@@ -21,8 +21,7 @@ quest="$build/authoring/virnquest"
 player="$build/bench/startup/startup_player"
 makequest="$build/examples/demo/makequest"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/bench/timing.sh"
 export QT_QPA_PLATFORM=offscreen
 
 mkdir "$work/demo" "$work/rooms3000" "$work/rooms32767"
@@ -30,7 +29,6 @@ cp "$build/examples/demo/data.mdb" "$work/demo/"
 "$root/bench/branchingquest.sh" "$makequest" "$work/rooms3000/data.mdb"
 "$root/bench/largequest.sh" "$makequest" "$work/rooms32767/data.mdb"
 
-now() { date +%s%N; }
 # run <label> <folder> <program> [arguments]: one whole process, its wall time in microseconds
 # appended to the label's file
 run() {
@@ -40,17 +38,6 @@ run() {
     start=$(now)
     (cd "$folder" && "$@" >/dev/null 2>&1) || [ $? -eq 1 ] # check's status 1 is a finding
     echo $((($(now) - start) / 1000)) >>"$work/$label.times"
-}
-peak() { # peak <folder> <program> [arguments]: the maximum resident set size in MB
-    folder=$1
-    shift
-    (cd "$folder" && /usr/bin/time -v "$@" 2>&1 >/dev/null) |
-        awk '/Maximum resident set size/ { printf "%.1f", $NF / 1024 }'
-}
-stats() { # median and mean, in milliseconds
-    sort -n "$work/$1.times" | awk '{ t[NR] = $1; s += $1 }
-        END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-              printf "%.1f %.1f", m / 1000, s / NR / 1000 }'
 }
 
 for kind in demo rooms3000 rooms32767; do # warm the page cache

@@ -14,11 +14,9 @@ build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
 virnquest="$build/authoring/virnquest"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$root/bench/timing.sh"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large.mdb"
 
-now() { date +%s%N; }
 # run <label> <command...>: one whole process; its wall time (µs), processor time (user and
 # system, ms) and peak memory (KiB) appended. On a shared machine the processor time is the
 # steadier figure.

@@ -20,24 +20,13 @@ platform=${3:-offscreen}
 editor="$build/bench/editor/openandmove_editor"
 player="$build/bench/startup/startup_player"
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ "$platform" = xcb ]; then
-    . "$root/tools/xvfb.sh"
-    start_xvfb :97
-fi
-export QT_QPA_PLATFORM="$platform"
+. "$root/tools/xvfb.sh"
+qt_platform "$platform" "$0" "$@"
+. "$root/bench/timing.sh"
 
 mkdir "$work/large"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large/data.mdb"
 
-now() { date +%s%N; }
 # run <label> <program> [argument]: one whole process in the quest's folder, its wall time in
 # microseconds appended to the label's file
 run() {
@@ -46,16 +35,6 @@ run() {
     start=$(now)
     (cd "$work/large" && "$@" >/dev/null 2>&1)
     echo $((($(now) - start) / 1000)) >>"$work/$label.times"
-}
-# peak <program> [argument]: the maximum resident set size in MB of one whole process
-peak() {
-    (cd "$work/large" && /usr/bin/time -v "$@" 2>&1 >/dev/null) |
-        awk '/Maximum resident set size/ { printf "%.1f", $NF / 1024 }'
-}
-stats() { # median and mean, in milliseconds
-    sort -n "$work/$1.times" | awk '{ t[NR] = $1; s += $1 }
-        END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-              printf "%.1f %.1f", m / 1000, s / NR / 1000 }'
 }
 
 have_player=false
@@ -73,10 +52,10 @@ report() { # report <label> <text> <peak MB>
     set -- "$2" "$3" $(stats "$1")
     printf '%-44s median %8s ms  mean %8s ms  peak %6s MB\n' "$1" "$3" "$4" "$2"
 }
-report last "editor: open, last button" "$(peak "$editor")"
-report step "editor: open, next through every room" "$(peak "$editor" step)"
+report last "editor: open, last button" "$(peak "$work/large" "$editor")"
+report step "editor: open, next through every room" "$(peak "$work/large" "$editor" step)"
 if $have_player; then
-    report player "player: start-up to the first room" "$(peak "$player")"
+    report player "player: start-up to the first room" "$(peak "$work/large" "$player")"
 else
     echo "player: $player is not built"
 fi

@@ -21,25 +21,14 @@ player="$build/bench/startup/startup_player"
 empty="$build/bench/startup/startup_emptywindow"
 text="$build/bench/startup/startup_textwindow"
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ "$platform" = xcb ]; then
-    . "$root/tools/xvfb.sh"
-    start_xvfb :98
-fi
-export QT_QPA_PLATFORM="$platform"
+. "$root/tools/xvfb.sh"
+qt_platform "$platform" "$0" "$@"
+. "$root/bench/timing.sh"
 
 mkdir "$work/demo" "$work/large" "$work/empty"
 cp "$build/examples/demo/data.mdb" "$work/demo/"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large/data.mdb"
 
-now() { date +%s%N; }
 # run <label> <folder> <program>: one whole process, its wall time in microseconds appended to
 # the label's file
 run() {
@@ -58,11 +47,6 @@ for _ in $(seq "$runs"); do
     run large "$work/large" "$player"
 done
 
-stats() { # median and mean, in milliseconds
-    sort -n "$work/$1.times" | awk '{ t[NR] = $1; s += $1 }
-        END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-              printf "%.1f %.1f", m / 1000, s / NR / 1000 }'
-}
 read -r base mean <<STATS
 $(stats empty)
 STATS

@@ -3,6 +3,7 @@
 #include "connectionstring.h"
 #include "datacontrol.h"
 #include "editortesting.h"
+#include "heldlock.h"
 #include "lockrefusals.h"
 #include "oddfiles.h"
 #include "questtable.h"
@@ -478,8 +479,7 @@ TEST(RoomTable, ANameThatIsNoRegularFileIsNeitherReadNorReplaced)
             SCOPED_TRACE(virn::testing::oddFileName(kind));
             TempQuestDir dir;
             ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
-            const QString fifo =
-                kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+            const QString fifo = virn::testing::oddFileFifo(kind, dir.filePath());
             EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
                                                  [&] { openCursor(connection); }),
                       std::optional<int>(err::kUnrecognizedFormat));
@@ -626,15 +626,9 @@ TEST(RoomTable, AFileLockedWhileTheEditorOpensItIsReportedAsSuch)
 {
     TempQuestDir dir;
     dir.createQuest(roomsSql(1));
-    SQLite::Database other(QFile::encodeName(dir.filePath()).toStdString(), SQLite::OPEN_READWRITE);
-    other.exec("BEGIN EXCLUSIVE");
-    try {
-        openCursor();
-        ADD_FAILURE() << "the table was read";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), err::kFileLocked);
-        EXPECT_EQ(e.description(), QStringLiteral("Не удается открыть файл «data.mdb»: он "
-                                                  "заблокирован другой программой."));
-    }
-    other.exec("ROLLBACK");
+    const auto error = virn::testing::raisedWhileLocked(dir.filePath(), [] { openCursor(); });
+    ASSERT_TRUE(error) << "the table was read";
+    EXPECT_EQ(error->number(), err::kFileLocked);
+    EXPECT_EQ(error->description(), QStringLiteral("Не удается открыть файл «data.mdb»: он "
+                                                   "заблокирован другой программой."));
 }

@@ -1,5 +1,6 @@
 // The data control: opening, its bar, the binding of boxes and its own data errors.
 #include "connectionstring.h"
+#include "controls.h"
 #include "datacontrol.h"
 #include "editortesting.h"
 #include "frmvirn.h"
@@ -44,9 +45,7 @@ struct BoundBar
 
     void click(const char* button)
     {
-        auto* b = data->findChild<QToolButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
+        virn::testing::control<QToolButton>(*data, QLatin1String(button)).click();
     }
 
     QWidget window;

@@ -71,7 +71,8 @@ TEST(EditorAccessibility, BoxesAreNamedByTheirTiedLabels)
         EXPECT_EQ(accessibleName(*editor.box(row.box).editor()), QString::fromUtf8(row.name));
     }
     help scripts(&editor.window);
-    EXPECT_EQ(accessibleName(*scripts.findChild<TextBox*>("Text1")->editor()), "О скриптах");
+    EXPECT_EQ(accessibleName(*virn::testing::control<TextBox>(scripts, "Text1").editor()),
+              "О скриптах");
 }
 
 TEST(EditorAccessibility, KeysMoveBetweenRoomsAsTheBarsButtonsDo)

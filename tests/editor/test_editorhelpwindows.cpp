@@ -52,8 +52,7 @@ TEST(EditorHelpWindows, LayoutAndTexts)
             EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
             continue;
         }
-        QWidget* control = row.window->findChild<QWidget*>(row.control);
-        ASSERT_NE(control, nullptr);
+        QWidget* control = &virn::testing::control(*row.window, row.control);
         EXPECT_EQ(control->geometry(), row.geometry);
         if (auto* label = qobject_cast<QLabel*>(control)) {
             EXPECT_EQ(label->text(), row.text);
@@ -66,9 +65,9 @@ TEST(EditorHelpWindows, LayoutAndTexts)
     EXPECT_EQ(scripts.parentWidget(), nullptr);
     EXPECT_EQ(scripts.windowType(), Qt::Window);
     EXPECT_EQ(about.windowType(), Qt::Dialog);
-    EXPECT_EQ(scripts.focusWidget(), scripts.findChild<TextBox*>("Text1")->editor());
-    EXPECT_EQ(about.focusWidget(), about.findChild<QPushButton*>("Command1"));
-    EXPECT_TRUE(about.findChild<QLabel*>("Label1")->wordWrap());
+    EXPECT_EQ(scripts.focusWidget(), virn::testing::control<TextBox>(scripts, "Text1").editor());
+    EXPECT_EQ(about.focusWidget(), &virn::testing::control<QPushButton>(about, "Command1"));
+    EXPECT_TRUE(virn::testing::control<QLabel>(about, "Label1").wordWrap());
 }
 
 TEST(EditorHelpWindows, TheScriptHelpShowsItsStoredTextLineForLine)

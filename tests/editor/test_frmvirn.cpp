@@ -172,8 +172,7 @@ TEST(frmvirn, LayoutAndTextsAreThoseOfTheRoomEditor)
             break;
         }
         case Menu: {
-            QObject* item = editor.window.findChild<QObject*>(c.name);
-            ASSERT_NE(item, nullptr);
+            QObject* item = &virn::testing::control<QObject>(editor.window, c.name);
             auto* menu = qobject_cast<QMenu*>(item);
             EXPECT_EQ(menu ? menu->title() : qobject_cast<QAction*>(item)->text(), text);
             break;

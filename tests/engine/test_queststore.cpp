@@ -1,3 +1,4 @@
+#include "heldlock.h"
 #include "lockrefusals.h"
 #include "oddfiles.h"
 #include "questfile.h"
@@ -194,8 +195,7 @@ TEST(QuestStore, ANameThatIsNoRegularFileIsRefusedAtOnce)
         SCOPED_TRACE(virn::testing::oddFileName(kind));
         TempQuestDir dir;
         ASSERT_TRUE(virn::testing::makeOddFile(kind, dir.filePath()));
-        const QString fifo =
-            kind == OddFile::LinkToFifo ? dir.filePath("data.mdb.fifo") : dir.filePath();
+        const QString fifo = virn::testing::oddFileFifo(kind, dir.filePath());
         QuestStore store;
         EXPECT_EQ(virn::testing::errorWithin(std::chrono::seconds(5), fifo,
                                              [&] { store.Open(QuestStore::kConnection40); }),
@@ -245,17 +245,12 @@ TEST(QuestStore, ALockedFileIsReportedInRussian)
     dir.createQuest(kThreeRooms);
     QuestStore store;
     store.Open(QuestStore::kConnection40);
-    SQLite::Database writer(dir.filePath().toStdString(), SQLite::OPEN_READWRITE);
-    writer.exec("BEGIN EXCLUSIVE");
-    try {
-        store.FieldValue("capt");
-        ADD_FAILURE() << "the read did not fail";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), err::kReadFailed);
-        EXPECT_EQ(e.description(), QStringLiteral("Не удается прочитать файл «data.mdb»: он "
-                                                  "заблокирован другой программой."));
-    }
-    writer.exec("ROLLBACK");
+    const auto error =
+        virn::testing::raisedWhileLocked(dir.filePath(), [&] { store.FieldValue("capt"); });
+    ASSERT_TRUE(error) << "the read did not fail";
+    EXPECT_EQ(error->number(), err::kReadFailed);
+    EXPECT_EQ(error->description(), QStringLiteral("Не удается прочитать файл «data.mdb»: он "
+                                                   "заблокирован другой программой."));
 }
 
 namespace {

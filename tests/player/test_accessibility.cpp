@@ -73,7 +73,8 @@ TEST_F(PlayerAccessibilityTest, EveryControlHasAName)
         EXPECT_EQ(accessibleName(control(row.control)), QString::fromUtf8(row.name));
     }
     virn::frmHowTo howTo(window.get());
-    EXPECT_EQ(accessibleName(*howTo.findChild<QPlainTextEdit*>("frmHowTo")), "Как играть");
+    EXPECT_EQ(accessibleName(virn::testing::control<QPlainTextEdit>(howTo, "frmHowTo")),
+              "Как играть");
 }
 
 TEST_F(PlayerAccessibilityTest, TheChoicesAreListedTopToBottom)

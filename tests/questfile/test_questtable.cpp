@@ -65,9 +65,7 @@ TEST_P(NotARegularFile, IsNoQuestFileAndNothingWaitsForIt)
 {
     TempQuestDir dir;
     ASSERT_TRUE(virn::testing::makeOddFile(GetParam(), dir.filePath()));
-    const QString fifo = GetParam() == virn::testing::OddFile::LinkToFifo
-                             ? dir.filePath("data.mdb.fifo")
-                             : dir.filePath();
+    const QString fifo = virn::testing::oddFileFifo(GetParam(), dir.filePath());
     const auto error = virn::testing::errorWithin(
         std::chrono::seconds(5), fifo, [&] { questtable::detectFormat(dir.filePath()); });
     ASSERT_TRUE(error.has_value()) << "the format check waited for a writer";

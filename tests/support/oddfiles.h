@@ -45,6 +45,13 @@ inline const char* oddFileName(OddFile kind)
     return "";
 }
 
+/// The FIFO that a reader of the `kind` made at `path` would wait on: `path` itself, or the
+/// FIFO beside it for the link.
+inline QString oddFileFifo(OddFile kind, const QString& path)
+{
+    return kind == OddFile::LinkToFifo ? path + QStringLiteral(".fifo") : path;
+}
+
 /// Makes `kind` at `path` (a FIFO beside it for the link); returns false when it could not.
 inline bool makeOddFile(OddFile kind, const QString& path)
 {
@@ -53,7 +60,7 @@ inline bool makeOddFile(OddFile kind, const QString& path)
     case OddFile::Fifo:
         return ::mkfifo(name.constData(), 0644) == 0;
     case OddFile::LinkToFifo: {
-        const QByteArray fifo = name + ".fifo";
+        const QByteArray fifo = QFile::encodeName(oddFileFifo(kind, path));
         return ::mkfifo(fifo.constData(), 0644) == 0 &&
                ::symlink(fifo.constData(), name.constData()) == 0;
     }

@@ -2,6 +2,7 @@
 // windows of the player, the editor and the launcher, under whatever locale the test is run
 // (a Russian, an English and the C locale: see CMakeLists.txt).
 #include "application.h"
+#include "controls.h"
 #include "frmmain.h"
 #include "launcherwindow.h"
 #include "programs.h"
@@ -46,11 +47,10 @@ TEST(ToolkitTranslation, TheActionBoxOfThePlayerHasARussianContextMenu)
     virn::testing::TempQuestDir dir;
     dir.createQuest();
     virn::frmMain window;
-    auto* act = window.findChild<QLineEdit*>("act");
-    ASSERT_NE(act, nullptr);
-    EXPECT_EQ(commands(std::unique_ptr<QMenu>(act->createStandardContextMenu())), kLineCommands);
-    auto* hist = window.findChild<QPlainTextEdit*>("hist");
-    EXPECT_EQ(commands(std::unique_ptr<QMenu>(hist->createStandardContextMenu())).first(),
+    auto& act = virn::testing::control<QLineEdit>(window, "act");
+    EXPECT_EQ(commands(std::unique_ptr<QMenu>(act.createStandardContextMenu())), kLineCommands);
+    auto& hist = virn::testing::control<QPlainTextEdit>(window, "hist");
+    EXPECT_EQ(commands(std::unique_ptr<QMenu>(hist.createStandardContextMenu())).first(),
               "&Копировать")
         << "the story box is read-only";
 }
@@ -99,7 +99,7 @@ TEST(ToolkitTranslation, TheLaunchersDialogsHaveRussianButtons)
             }
             dialog->close();
         });
-        window.findChild<QPushButton*>(opens)->click();
+        virn::testing::control<QPushButton>(window, opens).click();
         EXPECT_TRUE(buttons.contains("Отмена")) << buttons.join(", ").toStdString();
         if (QByteArray(opens) == "open") {
             EXPECT_EQ(columns, QStringList({"Имя", "Размер", "Тип", "Дата изменения"}));

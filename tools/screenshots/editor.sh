@@ -4,7 +4,8 @@
 # open), the About window and the script help window.
 #
 # Usage: tools/screenshots/editor.sh [build folder]     (default: build)
-# Needs: Xvfb, xdotool, ImageMagick (import); the build targets Virnedit and demo_quest.
+# Needs: xvfb-run (Debian package xvfb), xdotool, ImageMagick (import); the build targets
+# Virnedit and demo_quest.
 # Writes PNG files to tools/screenshots/out/, named editor-*.png.
 set -eu
 
@@ -12,32 +13,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$here/out"
-display=:${VIRN_SCREENSHOT_DISPLAY:-98}
-mkdir -p "$out"
+shots=editor
+. "$here/windows.sh" # from here on, on a virtual X server of its own
 
 work=$(mktemp -d)
 cp "$build/examples/demo/data.mdb" "$work/"
 
-. "$root/tools/xvfb.sh"
-start_xvfb "$display"
 editor=
 cleanup() {
     [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 (cd "$work" && exec "$build/editor/Virnedit") &
 editor=$!
-
-window_named() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; sleep 0.7; }
-settle() { sleep 0.7; }
-window_shot() { # window_shot <window> <name>
-    import -window "$1" "$out/$2.png"
-    echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
-}
-keys() { xdotool key --delay 120 "$@"; settle; }
 
 main=$(window_named '^virn Level Editor$')
 xdotool windowfocus --sync "$main"

@@ -7,16 +7,16 @@
 # window of the editor's menu entry (--edit). The launcher is driven with the keyboard alone.
 #
 # Usage: tools/screenshots/launcher.sh [build folder]     (default: build)
-# Needs: Xvfb, xdotool, ImageMagick (import); the build targets virn-launcher, virn, Virnedit
-# and demo_quest. Writes PNG files to tools/screenshots/out/, named launcher-*.png.
+# Needs: xvfb-run (Debian package xvfb), xdotool, ImageMagick (import); the build targets
+# virn-launcher, virn, Virnedit and demo_quest. Writes PNG files to tools/screenshots/out/, named launcher-*.png.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$here/out"
-display=:${VIRN_SCREENSHOT_DISPLAY:-97}
-mkdir -p "$out"
+shots=launcher
+. "$here/windows.sh" # from here on, on a virtual X server of its own
 
 # A home of its own: the user's quest folder is made on the first start, with the demo copied
 # from the "installed" quests; the trash is the home's too. A folder in the home holds a quest
@@ -30,13 +30,10 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 export VIRN_INSTALLED_QUESTS="$work/installed"
 export PATH="$build/launcher:$build/player:$build/editor:$PATH"
 
-. "$root/tools/xvfb.sh"
-start_xvfb "$display"
 launcher=
 started=
 cleanup() {
     for pid in $started $launcher; do kill "$pid" 2>/dev/null || true; done
-    kill "$xvfb" 2>/dev/null || true
     chmod -R u+w "$work"
     rm -rf "$work"
 }
@@ -45,23 +42,6 @@ trap cleanup EXIT
 "$build/launcher/virn-launcher" &
 launcher=$!
 
-# The newest shown window whose title matches; the screen is kept when none comes.
-window_named() {
-    if ! timeout 20 xdotool search --sync --onlyvisible --name "$1" >"$work/found"; then
-        import -window root "$out/launcher-failed.png"
-        echo "no window \"$1\": the screen is in launcher-failed.png" >&2
-        exit 1
-    fi
-    tail -n 1 "$work/found"
-    sleep 0.7
-}
-settle() { sleep 0.7; }
-window_shot() { # window_shot <window> <name>
-    import -window "$1" "$out/$2.png"
-    echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
-}
-screen_shot() { import -window root "$out/$1.png"; echo "$1: the screen"; }
-keys() { xdotool key --delay 120 "$@"; settle; }
 # Ends a program that the launcher started, by its window.
 end_program() {
     pid=$(xdotool getwindowpid "$1")

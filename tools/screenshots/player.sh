@@ -4,7 +4,8 @@
 # message box of a script and the ended state. The game is played with the keyboard alone.
 #
 # Usage: tools/screenshots/player.sh [build folder]     (default: build)
-# Needs: Xvfb, xdotool, ImageMagick (import); the build targets virn and demo_quest.
+# Needs: xvfb-run (Debian package xvfb), xdotool, ImageMagick (import); the build targets virn
+# and demo_quest.
 # Writes PNG files to tools/screenshots/out/.
 set -eu
 
@@ -12,32 +13,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 out="$here/out"
-display=:${VIRN_SCREENSHOT_DISPLAY:-99}
-mkdir -p "$out"
+shots=player
+. "$here/windows.sh" # from here on, on a virtual X server of its own
 
 work=$(mktemp -d)
 cp "$build/examples/demo/data.mdb" "$work/"
 
-. "$root/tools/xvfb.sh"
-start_xvfb "$display"
 player=
 cleanup() {
     if [ -n "$player" ]; then kill "$player" 2>/dev/null || true; fi
-    kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 (cd "$work" && exec "$build/player/virn") &
 player=$!
-
-window_named() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-settle() { sleep 0.7; }
-window_shot() { # window_shot <window> <name>
-    import -window "$1" "$out/$2.png"
-    echo "$2: \"$(xdotool getwindowname "$1")\" $(xdotool getwindowgeometry "$1" | tr '\n' ' ')"
-}
-keys() { xdotool key --delay 120 "$@"; settle; }
 
 main=$(window_named '^Virn 1\.0-')
 xdotool windowfocus --sync "$main"
