@@ -1,6 +1,7 @@
 #include "outline.h"
 
 #include "protocoljson.h"
+#include "roomdisplay.h"
 
 namespace virn::lsp {
 
@@ -32,7 +33,7 @@ QJsonArray documentSymbols(const OpenDocument& document, const QuestAnalysis& an
         QJsonArray choices;
         for (int n = 1; n <= 4; ++n) {
             const textform::FieldPlace& field = place.fields[size_t(kFirstCaptionField + n - 1)];
-            if (!room.offers(n) || !field.present)
+            if (!offersChoice(room.captions[size_t(n - 1)]) || !field.present)
                 continue;
             const TextSpan span{field.key.begin, std::max(field.value.end, field.key.end)};
             choices.append(
