@@ -254,15 +254,15 @@ class LivePage extends QuestPage {
         steps.length = 0;
       }
       for (let i = 0; fatal === null && i < steps.length; i++) {
-        const before = { game: this.game.saveState(), view: this.view.shown() };
+        // The game's state holds what the window shows, so it puts both back.
+        const before = this.game.saveState();
         const outcome = await this.replayStep(steps[i]);
         if (outcome.error !== undefined && steps[i].errored) {
           fatal = outcome.error;
           steps.length = i + 1;
         } else if (outcome.misfit !== undefined) {
           this.makeGame();
-          this.view.showSaved(before.view);
-          this.game.loadState(before.game);
+          this.game.loadState(before);
           steps.length = i;
           note = misfitText(outcome.misfit, i + 1);
         }
@@ -323,4 +323,6 @@ class LivePage extends QuestPage {
   }
 }
 
-new LivePage(pageElement('quest')).start();
+// The whole quest's element comes after this script: the page starts from the start room's
+// element and reads the rest once it is parsed, as the published page does.
+new LivePage(pageElement('quest-start')).start();

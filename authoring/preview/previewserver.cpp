@@ -186,7 +186,11 @@ void PreviewServer::publish(const QByteArray& name, const QByteArray& data,
         for (const QByteArray& other : replaces)
             m_state->events.erase(other.toStdString());
         Event& event = m_state->events[name.toStdString()];
-        event.text = "event: " + name.toStdString() + "\ndata: " + data.toStdString() + "\n\n";
+        // A line break would end the data field: each line goes in a field of its own, which
+        // the browser joins again with line breaks.
+        QByteArray lines = data;
+        lines.replace('\n', "\ndata: ");
+        event.text = "event: " + name.toStdString() + "\ndata: " + lines.toStdString() + "\n\n";
         event.serial = ++m_state->serial;
     }
     m_state->changed.notify_all();
