@@ -43,6 +43,12 @@ return {
   storage: document.getElementById('storage-notice').textContent,
   resumeShown: !document.getElementById('resume').hidden,
   busy: document.getElementById('game').getAttribute('aria-busy') === 'true',
+  saved: (() => {
+    try {
+      const start = document.getElementById('quest-start');
+      return start !== null && localStorage.getItem('virn-save-' + start.dataset.sha256) !== null;
+    } catch (e) { return false; }
+  })(),
   images: document.images.length,
   scripts: document.scripts.length,
 };

@@ -156,6 +156,8 @@ class PageViewTest(unittest.TestCase):
         b = self.browser
         b.open(self.texts)
         self.assertEqual(b.state()['heading'], 'Virn 1.0-Подъезд')
+        # The first save is written after the first paint: reloaded before it, there is none.
+        b.wait_for(lambda s: s['saved'], 'the first save')
         b.driver.refresh()
         state = b.wait_for(lambda s: s['resumeShown'])
         self.assertEqual(state['documentTitle'], 'Подъезд и лестница')
