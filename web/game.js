@@ -30,22 +30,6 @@ class RememberingView {
     this.view.SetStory(text);
   }
 
-  SetTitle(text) {
-    this.view.SetTitle(text);
-  }
-
-  GetTitle() {
-    return this.view.GetTitle();
-  }
-
-  SetChoiceCaption(n, text) {
-    this.view.SetChoiceCaption(n, text);
-  }
-
-  GetChoiceCaption(n) {
-    return this.view.GetChoiceCaption(n);
-  }
-
   SetChoiceVisible(n, visible) {
     this.window.visible[n - 1] = visible;
     this.view.SetChoiceVisible(n, visible);
@@ -54,14 +38,6 @@ class RememberingView {
   SelectChoice(n) {
     this.window.selected = n;
     this.view.SelectChoice(n);
-  }
-
-  SetActionText(text) {
-    this.view.SetActionText(text);
-  }
-
-  GetActionText() {
-    return this.view.GetActionText();
   }
 
   SetActionVisible(visible) {
@@ -73,10 +49,15 @@ class RememberingView {
     this.window.goEnabled = enabled;
     this.view.SetGoEnabled(enabled);
   }
+}
 
-  ShowMessage(text) {
-    return this.view.ShowMessage(text);
-  }
+// The calls whose effect the view itself can be asked for (the title, the captions, the action
+// text), and messages, which are no part of the window, go to the view as they are.
+for (const name of ['SetTitle', 'GetTitle', 'SetChoiceCaption', 'GetChoiceCaption',
+                    'SetActionText', 'GetActionText', 'ShowMessage']) {
+  RememberingView.prototype[name] = function passOn(...args) {
+    return this.view[name](...args);
+  };
 }
 
 function isSavedWindowState(w, version) {

@@ -122,12 +122,7 @@ class LivePage extends QuestPage {
       return;
     this.journal = { start: room, steps: [] };
     this.questData.start = room;
-    this.stopped = false;
-    this.setTakingInput(true);
-    this.resumeButton.hidden = true;
-    this.gameBox.hidden = false;
-    this.view.reset();
-    this.makeGame();
+    this.newWindowGame();
     await this.run(() => this.game.StartGame());
     this.showCurrentRoom();
     this.takePending();

@@ -157,15 +157,20 @@ class QuestPage {
     this.view.game = this.game;
   }
 
-  // A game as a fresh start of the player: a new window, StartGame, which reads the start
-  // room alone and so need not wait for the rest of the quest.
-  freshGame() {
+  // A new game on a window as the player's start shows it, taking input; not yet started.
+  newWindowGame() {
     this.stopped = false;
     this.setTakingInput(true);
     this.resumeButton.hidden = true;
     this.gameBox.hidden = false;
     this.view.reset();
     this.makeGame();
+  }
+
+  // A game as a fresh start of the player: a new window, StartGame, which reads the start
+  // room alone and so need not wait for the rest of the quest.
+  freshGame() {
+    this.newWindowGame();
     this.run(() => this.game.StartGame(), false, true);
   }
 
