@@ -4,6 +4,7 @@
 #include "recordingview.h"
 #include "runtimeerror.h"
 #include "scriptgenerator.h"
+#include "scriptplaces.h"
 #include "tempquest.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using namespace virn;
 using namespace virn::authoring;
 using virn::testing::GameFixture;
 using virn::testing::insertRooms;
-using virn::testing::RoomRow;
+using virn::testing::ScriptPlace;
 using virn::testing::TempQuestDir;
 
 namespace {
@@ -25,26 +26,6 @@ constexpr int kRooms = 5;
 constexpr int kStart = 3;
 constexpr int kScripts = 3000;
 
-// Where the player stands after a script: a room from 1, -1 after the last room, 0 before the
-// first; whether the game has ended.
-using Where = std::pair<int, bool>;
-
-std::set<Where> predicted(const ScriptReport& report)
-{
-    std::set<Where> places;
-    for (const Outcome& outcome : report.outcomes) {
-        int room = kStart;
-        if (outcome.place == CursorPlace::Room)
-            room = outcome.room;
-        else if (outcome.place == CursorPlace::AfterLast)
-            room = -1;
-        else if (outcome.place == CursorPlace::BeforeFirst)
-            room = 0;
-        places.insert({room, outcome.ended});
-    }
-    return places;
-}
-
 // Every way the interpreter can run a script in room kStart, one run per sequence of draws
 // (0.25 takes the first alternative of "rand" and room 1 of "rndm", 0.75 the other).
 class RealRuns
@@ -52,17 +33,14 @@ class RealRuns
 public:
     RealRuns()
     {
-        std::vector<RoomRow> rooms(kRooms);
-        for (int i = 0; i < kRooms; ++i)
-            rooms[size_t(i)].capt = QString::number(i + 1);
-        m_dir.createQuest(insertRooms(rooms));
+        m_dir.createQuest(insertRooms(virn::testing::numberedRooms(kRooms)));
         m_game.game.StartGame();
     }
 
     struct Result
     {
-        std::set<Where> places; ///< of the runs that end without a run-time error
-        QStringList messages;   ///< of every run
+        std::set<ScriptPlace> places; ///< of the runs that end without a run-time error
+        QStringList messages;         ///< of every run
     };
 
     Result runAll(const QString& script)
@@ -85,12 +63,7 @@ private:
         f.random.drawArguments.clear();
         try {
             f.game.RunScript(script);
-            Where where{0, !f.view.goEnabled};
-            if (f.game.store().Eof())
-                where.first = -1;
-            else if (!f.game.store().Bof())
-                where.first = f.game.store().FieldValue(QStringLiteral("capt"))->toInt();
-            result.places.insert(where);
+            result.places.insert(virn::testing::placeOf(f));
         } catch (const RuntimeError&) {
             // The player ends: this run has no place.
         }
@@ -155,18 +128,11 @@ TEST(CheckAgainstInterpreter, GeneratedScriptsLeadWhereTheyRun)
         SCOPED_TRACE("script " + script.toStdString());
         const ScriptReport report = checker.analyse(script, kRooms);
         const RealRuns::Result result = real.runAll(script);
-        ASSERT_EQ(predicted(report), result.places);
+        ASSERT_EQ(virn::testing::predictedPlaces(report.outcomes, kStart), result.places);
         // The check says the script ends the player exactly when no run goes on.
         ASSERT_EQ(report.outcomes.empty(), result.places.empty());
         // Every message of the player that a finding quotes is one that the player shows.
-        for (const Finding& finding : report.findings) {
-            const qsizetype quote = finding.message.indexOf(QStringLiteral("сообщение «"));
-            if (quote < 0)
-                continue;
-            const qsizetype begin = quote + QStringLiteral("сообщение «").size();
-            const QString shown =
-                finding.message.mid(begin, finding.message.indexOf(u'»', begin) - begin);
+        for (const QString& shown : virn::testing::quotedMessages(report.findings))
             ASSERT_TRUE(result.messages.contains(shown)) << shown.toStdString();
-        }
     }
 }

@@ -4,6 +4,7 @@
 #include "recordingview.h"
 #include "roomgraph.h"
 #include "runtimeerror.h"
+#include "scriptplaces.h"
 #include "tempquest.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ using namespace virn::authoring;
 using virn::testing::GameFixture;
 using virn::testing::insertRooms;
 using virn::testing::RoomRow;
+using virn::testing::ScriptPlace;
 using virn::testing::TempQuestDir;
 
 namespace {
@@ -20,52 +22,14 @@ namespace {
 constexpr int kRooms = 5;
 constexpr int kStart = 3;
 
-// Where the player stands after a script: a room from 1, -1 after the last room, 0 before the
-// first; and whether the game has ended.
-struct Where
-{
-    int room = 0;
-    bool ended = false;
-
-    // clang-tidy 14 mistakes the defaulted comparison's zero for a null pointer.
-    auto operator<=>(const Where&) const = default; // NOLINT(modernize-use-nullptr)
-};
-
-std::ostream& operator<<(std::ostream& out, const Where& where)
-{
-    return out << "room " << where.room << (where.ended ? " ended" : "");
-}
-
-std::set<Where> predicted(const QString& script)
-{
-    std::set<Where> places;
-    for (const Outcome& outcome : analyseScript(script, kRooms).outcomes) {
-        int room = kStart;
-        if (outcome.place == CursorPlace::Room)
-            room = outcome.room;
-        else if (outcome.place == CursorPlace::AfterLast)
-            room = -1;
-        else if (outcome.place == CursorPlace::BeforeFirst)
-            room = 0;
-        places.insert({room, outcome.ended});
-    }
-    return places;
-}
-
 class ScriptOutcomes : public ::testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        std::vector<RoomRow> rooms(kRooms);
-        for (int i = 0; i < kRooms; ++i)
-            rooms[size_t(i)].capt = QString::number(i + 1);
-        dir.createQuest(insertRooms(rooms));
-    }
+    void SetUp() override { dir.createQuest(insertRooms(virn::testing::numberedRooms(kRooms))); }
 
     // Runs the script in room 3 with the real interpreter and one draw for every random
     // command; nothing when the player ends with a run-time error.
-    std::optional<Where> played(const QString& script, float draw, QStringList& messages)
+    std::optional<ScriptPlace> played(const QString& script, float draw, QStringList& messages)
     {
         GameFixture f;
         f.game.StartGame();
@@ -78,12 +42,7 @@ protected:
             return std::nullopt;
         }
         messages += f.view.messages;
-        Where where{0, !f.view.goEnabled};
-        if (f.game.store().Eof())
-            where.room = -1;
-        else if (!f.game.store().Bof())
-            where.room = f.game.store().FieldValue(QStringLiteral("capt"))->toInt();
-        return where;
+        return virn::testing::placeOf(f);
     }
 
     TempQuestDir dir;
@@ -94,23 +53,17 @@ protected:
 TEST_P(ScriptOutcomes, AreWhatTheInterpreterDoes)
 {
     const QString script = QString::fromUtf8(GetParam());
-    std::set<Where> real;
+    std::set<ScriptPlace> real;
     QStringList messages;
     for (const float draw : {0.25f, 0.75f}) {
         if (const auto where = played(script, draw, messages))
             real.insert(*where);
     }
-    EXPECT_EQ(predicted(script), real);
+    const ScriptReport report = analyseScript(script, kRooms);
+    EXPECT_EQ(virn::testing::predictedPlaces(report.outcomes, kStart), real);
     // Every message of the player that a finding quotes is the one the player shows.
-    for (const Finding& finding : analyseScript(script, kRooms).findings) {
-        const qsizetype quote = finding.message.indexOf(QStringLiteral("сообщение «"));
-        if (quote < 0)
-            continue;
-        const qsizetype begin = quote + QStringLiteral("сообщение «").size();
-        const QString shown =
-            finding.message.mid(begin, finding.message.indexOf(u'»', begin) - begin);
+    for (const QString& shown : virn::testing::quotedMessages(report.findings))
         EXPECT_TRUE(messages.contains(shown)) << shown.toStdString();
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptOutcomes,

@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import unittest
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -53,6 +54,18 @@ return {
   scripts: document.scripts.length,
 };
 '''
+
+
+def room(number, caption, story, choices=(), thing='non', secret=''):
+    """A room of the text form; `choices` are pairs of caption and script, the rest "non"."""
+    def text(value):
+        return json.dumps(value, ensure_ascii=False)
+    choices = list(choices) + [('non', '')] * (4 - len(choices))
+    lines = ['- ID: %d' % number, '  capt: ' + text(caption), '  hist: ' + text(story)]
+    lines += ['  q%d: %s' % (n + 1, text(c)) for n, (c, _) in enumerate(choices)]
+    lines += ['  d%d: %s' % (n + 1, text(s)) for n, (_, s) in enumerate(choices)]
+    lines += ['  thing: ' + text(thing), '  dthing: ' + text(secret)]
+    return '\n'.join(lines) + '\n'
 
 
 def run(*arguments):
@@ -189,3 +202,28 @@ class Browser:
             if message['method'] == 'Network.requestWillBeSent':
                 urls.append(message['params']['request']['url'])
         return urls
+
+
+class PageTestCase(unittest.TestCase):
+    """Tests of published pages in one browser for the class, with a folder of their own for
+    its quests and pages. Each test begins on the page that `publish_pages` names, with an
+    empty local storage."""
+
+    folder_prefix = 'virn-page-'
+
+    @classmethod
+    def publish_pages(cls):
+        """Publishes the class's pages in cls.folder; returns the URL each test begins on."""
+        raise NotImplementedError
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix=cls.folder_prefix)
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
+        cls.start = cls.publish_pages()
+        cls.browser = Browser()
+        cls.addClassCleanup(cls.browser.close)
+
+    def setUp(self):
+        self.browser.driver.get(self.start)
+        self.browser.driver.execute_script('localStorage.clear()')

@@ -17,7 +17,7 @@ import unittest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from pagebrowser import WAIT, Browser, make_quest, publish
+from pagebrowser import WAIT, Browser, PageTestCase, make_quest, publish, room
 
 DEMO_QUEST = os.environ['VIRN_DEMO_QUEST']
 AXE = os.environ.get('VIRN_AXE', '')
@@ -39,51 +39,17 @@ FEATURES_YAML = '''\
   d4: "% слово"
   thing: сбой
   dthing: rand "% 2,% 3,% 1"
-- ID: 2
-  capt: "<img src=x onerror=alert(2)>"
-  hist: Вторая комната.
-  q1: Назад
-  q2: non
-  q3: non
-  q4: non
-  d1: "% 1"
-  d2: ""
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-- ID: 3
-  capt: Третья
-  hist: Третья комната.
-  q1: Назад
-  q2: non
-  q3: non
-  q4: non
-  d1: "% 1"
-  d2: ""
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-'''
+''' + room(2, '<img src=x onerror=alert(2)>', 'Вторая комната.', [('Назад', '% 1')]) \
+    + room(3, 'Третья', 'Третья комната.', [('Назад', '% 1')])
 
-class PageTest(unittest.TestCase):
+
+class PageTest(PageTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix='virn-page-')
+    def publish_pages(cls):
         cls.demo = publish(DEMO_QUEST, os.path.join(cls.folder, 'demo.html'))
         cls.features_quest = make_quest(cls.folder, 'features', FEATURES_YAML)
         cls.features = publish(cls.features_quest, os.path.join(cls.folder, 'features.html'))
-        cls.browser = Browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        shutil.rmtree(cls.folder, ignore_errors=True)
-
-    def setUp(self):
-        self.browser.driver.get(self.demo)
-        self.browser.driver.execute_script('localStorage.clear()')
+        return cls.demo
 
     def open(self, url):
         self.browser.open(url)

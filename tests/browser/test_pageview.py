@@ -11,40 +11,17 @@ import unittest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from pagebrowser import Browser, make_quest, publish
+from pagebrowser import Browser, PageTestCase, make_quest, publish, room
 
 LONG_STORY = 'Длинная история, строка за строкой. ' * 400
 LONG_MESSAGE = 'Длинное сообщение. ' * 600
 
 # Captions with a line break of each kind, and rooms and a message longer than any screen.
-TEXTS_YAML = f'''\
-- ID: 1
-  capt: Подъезд
-  hist: "{LONG_STORY}"
-  q1: "Открыть\\nдверь"
-  q2: "Два\\r\\nслова"
-  q3: Дальше
-  q4: Письмо
-  d1: msg "Открыто"
-  d2: msg "Два слова"
-  d3: "% 2"
-  d4: msg "{LONG_MESSAGE}"
-  thing: "тайный\\nход"
-  dthing: msg "Ход найден"
-- ID: 2
-  capt: Лестница
-  hist: "{LONG_STORY}"
-  q1: Назад
-  q2: non
-  q3: non
-  q4: non
-  d1: "% 1"
-  d2: ""
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-'''
+TEXTS_YAML = room(1, 'Подъезд', LONG_STORY,
+                  [('Открыть\nдверь', 'msg "Открыто"'), ('Два\r\nслова', 'msg "Два слова"'),
+                   ('Дальше', '% 2'), ('Письмо', f'msg "{LONG_MESSAGE}"')],
+                  thing='тайный\nход', secret='msg "Ход найден"') \
+    + room(2, 'Лестница', LONG_STORY, [('Назад', '% 1')])
 
 # Where the page is scrolled to, and the tops of the story and of the open dialog's text.
 WHERE = '''(() => {
@@ -61,22 +38,17 @@ SCROLL = 'return ' + WHERE
 SCROLL_NEXT_FRAME = 'const done = arguments[0]; requestAnimationFrame(() => done(' + WHERE + '));'
 
 
-class PageViewTest(unittest.TestCase):
+class PageViewTest(PageTestCase):
+    folder_prefix = 'virn-view-'
+
     @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix='virn-view-')
+    def publish_pages(cls):
         cls.texts = publish(make_quest(cls.folder, 'Подъезд и лестница', TEXTS_YAML),
                             os.path.join(cls.folder, 'texts.html'))
-        cls.browser = Browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        shutil.rmtree(cls.folder, ignore_errors=True)
+        return cls.texts
 
     def setUp(self):
-        self.browser.driver.get(self.texts)
-        self.browser.driver.execute_script('localStorage.clear()')
+        super().setUp()
         self.browser.emulate(1024, 768)
 
     def test_captions_with_line_breaks_run_their_scripts(self):

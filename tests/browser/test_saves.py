@@ -4,58 +4,20 @@ storage, the size of a save and the saves of earlier versions of a quest.
 """
 import json
 import os
-import shutil
 import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from pagebrowser import Browser, make_quest, publish
+from pagebrowser import PageTestCase, make_quest, publish, room
 
 # Three rooms; the third has a story longer than the others, so its save is the largest.
 def rooms_yaml(mark='', long_story=''):
-    return f'''\
-- ID: 1
-  capt: Двор{mark}
-  hist: Первая комната.
-  q1: Вперёд
-  q2: Сообщение
-  q3: non
-  q4: non
-  d1: "% 2"
-  d2: msg "Сообщение"
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-- ID: 2
-  capt: Сад
-  hist: Вторая комната.
-  q1: Вперёд
-  q2: Назад
-  q3: non
-  q4: non
-  d1: "% 3"
-  d2: "% 1"
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-- ID: 3
-  capt: Дом
-  hist: "Третья комната. {long_story}"
-  q1: Назад
-  q2: non
-  q3: non
-  q4: non
-  d1: "% 1"
-  d2: ""
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
-'''
+    return room(1, 'Двор' + mark, 'Первая комната.',
+                [('Вперёд', '% 2'), ('Сообщение', 'msg "Сообщение"')]) \
+        + room(2, 'Сад', 'Вторая комната.', [('Вперёд', '% 3'), ('Назад', '% 1')]) \
+        + room(3, 'Дом', 'Третья комната. ' + long_story, [('Назад', '% 1')])
 
 
 SAVE_KEYS = 'return Object.keys(localStorage).filter((k) => k.startsWith("virn-save-")).sort()'
@@ -69,22 +31,14 @@ for (let i = 0; size > 0; i++) {
 '''
 
 
-class SavesTest(unittest.TestCase):
+class SavesTest(PageTestCase):
+    folder_prefix = 'virn-saves-'
+
     @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix='virn-saves-')
+    def publish_pages(cls):
         quest = make_quest(cls.folder, 'Усадьба', rooms_yaml(long_story='Длинная. ' * 2000))
         cls.page = publish(quest, os.path.join(cls.folder, 'manor.html'))
-        cls.browser = Browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        shutil.rmtree(cls.folder, ignore_errors=True)
-
-    def setUp(self):
-        self.browser.driver.get(self.page)
-        self.browser.driver.execute_script('localStorage.clear()')
+        return cls.page
 
     def step(self, caption, heading):
         b = self.browser

@@ -7,7 +7,7 @@
 #include "programs.h"
 
 #include "launcherwindowtesting.h"
-#include "messagebox.h"
+#include "standintest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,28 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace virn::launcher;
 using namespace virn::testing;
-namespace ui = virn::ui;
 
 namespace {
 
-class EditorLockTest : public ::testing::Test
+class EditorLockTest : public StandInTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
+        StandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
         makeQuest(quest(), {"Первая комната"});
         // The stand-in editor says it has started, then waits until the test lets it go.
-        QDir().mkpath(path("bin"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(release()).constData(), 0600), 0);
-        const QString editor = path("bin/Virnedit");
-        writeFile(editor, "#!/bin/sh\necho started\nread line < \"$VIRN_TEST_RELEASE\"\n");
-        QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        savedPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath);
-        qputenv("VIRN_TEST_RELEASE", QFile::encodeName(release()));
-        ui::testing::setMessageHandler(
-            [this](const ui::testing::ShownMessage& message) { messages << message.text; });
+        writeStandIn("Virnedit", "#!/bin/sh\necho started\nread line < \"$VIRN_TEST_RELEASE\"\n");
+        setForStandIns("VIRN_TEST_RELEASE", release());
     }
     void TearDown() override
     {
@@ -54,12 +47,9 @@ protected:
             holder->waitForFinished();
         }
         letEditorsGo();
-        qputenv("PATH", savedPath);
-        qunsetenv("VIRN_TEST_RELEASE");
-        ui::testing::reset();
+        StandInTest::TearDown();
     }
 
-    QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
     QString quest() const { return path("quests/Мой квест"); }
     QString release() const { return path("release"); }
     QString lockFile() const { return QDir(quest()).filePath(kEditorLockFile); }
@@ -109,9 +99,6 @@ protected:
         return *window;
     }
 
-    QTemporaryDir temp;
-    QByteArray savedPath;
-    QStringList messages;
     RecordingPrograms programs;
     std::unique_ptr<LauncherWindow> window;
     std::vector<std::unique_ptr<QProcess>> holders;

@@ -5,57 +5,42 @@
 #include "questlibrary.h"
 
 #include "launchertesting.h"
-#include "messagebox.h"
+#include "standintest.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 using namespace virn::launcher;
 using namespace virn::testing;
-namespace ui = virn::ui;
 
 namespace {
 
-class ProgramsTest : public ::testing::Test
+class ProgramsTest : public StandInTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        savedPath = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin()) + ":" + savedPath);
-        qputenv("VIRN_TEST_LOG", QFile::encodeName(log()));
-        ui::testing::setMessageHandler(
-            [this](const ui::testing::ShownMessage& message) { messages << message.text; });
-    }
-    void TearDown() override
-    {
-        qputenv("PATH", savedPath);
-        qunsetenv("VIRN_TEST_LOG");
-        ui::testing::reset();
+        StandInTest::SetUp();
+        setForStandIns("VIRN_TEST_LOG", log());
     }
 
-    QString path(const QString& relative) const { return QDir(temp.path()).filePath(relative); }
-    QString bin() const { return path("bin"); }
     QString log() const { return path("log.txt"); }
 
     // A stand-in for `program`: it writes its working folder and where its data.mdb leads.
     void standIn(const QString& program, int exitStatus = 0)
     {
-        const QString script = QDir(bin()).filePath(program);
-        writeFile(script, QStringLiteral("#!/bin/sh\n"
-                                         "{ echo \"$0\"; pwd; readlink data.mdb || echo file; } "
-                                         "> \"$VIRN_TEST_LOG.tmp\"\n"
-                                         "mv \"$VIRN_TEST_LOG.tmp\" \"$VIRN_TEST_LOG\"\n"
-                                         "exit %1\n")
-                              .arg(exitStatus)
-                              .toUtf8());
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeStandIn(program,
+                     QStringLiteral("#!/bin/sh\n"
+                                    "{ echo \"$0\"; pwd; readlink data.mdb || echo file; } "
+                                    "> \"$VIRN_TEST_LOG.tmp\"\n"
+                                    "mv \"$VIRN_TEST_LOG.tmp\" \"$VIRN_TEST_LOG\"\n"
+                                    "exit %1\n")
+                         .arg(exitStatus)
+                         .toUtf8());
     }
 
     // The stand-in's record: its program, its working folder, its data.mdb's link target.
@@ -66,10 +51,6 @@ protected:
             QThread::msleep(20);
         return QString::fromUtf8(fileBytes(log())).split('\n', Qt::SkipEmptyParts);
     }
-
-    QTemporaryDir temp;
-    QByteArray savedPath;
-    QStringList messages;
 };
 
 TEST_F(ProgramsTest, ProgramsAreFoundInPathAndStartedInTheQuestFolder)
@@ -85,11 +66,9 @@ TEST_F(ProgramsTest, ProgramsAreFoundInPathAndStartedInTheQuestFolder)
 // the launcher has let it go.
 TEST_F(ProgramsTest, AStartedProgramIsFollowedUntilItEnds)
 {
-    const QString script = QDir(bin()).filePath(kEditor);
-    writeFile(script, "#!/bin/sh\n"
-                      "touch \"$VIRN_TEST_LOG\"\n"
-                      "while [ ! -e \"$1\" ]; do sleep 0.05; done\n");
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeStandIn(kEditor, "#!/bin/sh\n"
+                          "touch \"$VIRN_TEST_LOG\"\n"
+                          "while [ ! -e \"$1\" ]; do sleep 0.05; done\n");
     const QString release = path("release");
     const std::unique_ptr<Started> editor = SystemPrograms().start(kEditor, temp.path(), {release});
     ASSERT_NE(editor, nullptr);
