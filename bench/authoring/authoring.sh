@@ -29,29 +29,20 @@ cp "$build/examples/demo/data.mdb" "$work/demo/"
 "$root/bench/branchingquest.sh" "$makequest" "$work/rooms3000/data.mdb"
 "$root/bench/largequest.sh" "$makequest" "$work/rooms32767/data.mdb"
 
-# run <label> <folder> <program> [arguments]: one whole process, its wall time in microseconds
-# appended to the label's file
-run() {
-    label=$1
-    folder=$2
-    shift 2
-    start=$(now)
-    (cd "$folder" && "$@" >/dev/null 2>&1) || [ $? -eq 1 ] # check's status 1 is a finding
-    echo $((($(now) - start) / 1000)) >>"$work/$label.times"
-}
+timed_ok=1 # check's status 1 is a finding
 
 for kind in demo rooms3000 rooms32767; do # warm the page cache
     (cd "$work/$kind" && "$quest" check >/dev/null 2>&1) || true
 done
 for _ in $(seq "$runs"); do # taken in turns, so that a busy moment hits all alike
-    [ -x "$player" ] && run player "$work/rooms32767" "$player"
+    [ -x "$player" ] && timed player "$work/rooms32767" "$player"
     for kind in demo rooms3000 rooms32767; do
-        run "check-$kind" "$work/$kind" "$quest" check
+        timed "check-$kind" "$work/$kind" "$quest" check
     done
 done
 for _ in $(seq "$mapruns"); do
     for kind in demo rooms3000 rooms32767; do
-        run "map-$kind" "$work/$kind" "$quest" map -o "$work/$kind/map.svg"
+        timed "map-$kind" "$work/$kind" "$quest" map -o "$work/$kind/map.svg"
     done
 done
 

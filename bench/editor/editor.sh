@@ -27,14 +27,11 @@ qt_platform "$platform" "$0" "$@"
 mkdir "$work/large"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large/data.mdb"
 
-# run <label> <program> [argument]: one whole process in the quest's folder, its wall time in
-# microseconds appended to the label's file
+# run <label> <program> [argument]: one whole process in the quest's folder, timed
 run() {
     label=$1
     shift
-    start=$(now)
-    (cd "$work/large" && "$@" >/dev/null 2>&1)
-    echo $((($(now) - start) / 1000)) >>"$work/$label.times"
+    timed "$label" "$work/large" "$@"
 }
 
 have_player=false

@@ -29,22 +29,14 @@ mkdir "$work/demo" "$work/large" "$work/empty"
 cp "$build/examples/demo/data.mdb" "$work/demo/"
 "$root/bench/largequest.sh" "$build/examples/demo/makequest" "$work/large/data.mdb"
 
-# run <label> <folder> <program>: one whole process, its wall time in microseconds appended to
-# the label's file
-run() {
-    start=$(now)
-    (cd "$2" && "$3" >/dev/null 2>&1) || { echo "$3 failed in $2" >&2; exit 1; }
-    echo $((($(now) - start) / 1000)) >>"$work/$1.times"
-}
-
 for program in "$empty" "$text" "$player"; do # warm the page cache
     (cd "$work/demo" && "$program" >/dev/null 2>&1)
 done
 for _ in $(seq "$runs"); do
-    run empty "$work/empty" "$empty"
-    run text "$work/empty" "$text"
-    run demo "$work/demo" "$player"
-    run large "$work/large" "$player"
+    timed empty "$work/empty" "$empty"
+    timed text "$work/empty" "$text"
+    timed demo "$work/demo" "$player"
+    timed large "$work/large" "$player"
 done
 
 read -r base mean <<STATS

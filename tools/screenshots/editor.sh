@@ -10,42 +10,19 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-out="$here/out"
 shots=editor
 . "$here/windows.sh" # from here on, on a virtual X server of its own
 
-work=$(mktemp -d)
-cp "$build/examples/demo/data.mdb" "$work/"
-
-editor=
-cleanup() {
-    [ -n "$editor" ] && kill "$editor" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-(cd "$work" && exec "$build/editor/Virnedit") &
-editor=$!
-
-main=$(window_named '^virn Level Editor$')
-xdotool windowfocus --sync "$main"
-settle
+start_on_demo "$build/editor/Virnedit" '^virn Level Editor$'
 window_shot "$main" editor-first
 
 # The bar's last button sits at the right end of the window's bottom edge.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH - 10)) $((Y + HEIGHT - 11)) click 1
-settle
+click_at "$main" $((WIDTH - 10)) $((HEIGHT - 11))
 window_shot "$main" editor-last
 
 # The Help menu is the second item of the menu bar; Down picks its items.
-open_help() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove $((X + 60)) $((Y + 10)) click 1
-    settle
-}
+open_help() { click_at "$main" 60 10; }
 open_help
 import -window root "$out/editor-menu-help.png"
 keys Down Down Return

@@ -12,9 +12,6 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-out="$here/out"
 shots=launcher
 . "$here/windows.sh" # from here on, on a virtual X server of its own
 

@@ -10,36 +10,14 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-out="$here/out"
 shots=player
 . "$here/windows.sh" # from here on, on a virtual X server of its own
 
-work=$(mktemp -d)
-cp "$build/examples/demo/data.mdb" "$work/"
-
-player=
-cleanup() {
-    if [ -n "$player" ]; then kill "$player" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-(cd "$work" && exec "$build/player/virn") &
-player=$!
-
-main=$(window_named '^Virn 1\.0-')
-xdotool windowfocus --sync "$main"
-settle
+start_on_demo "$build/player/virn" '^Virn 1\.0-'
 window_shot "$main" main-start
 
 # The Help menu is the second item of the menu bar; Down picks its commands.
-open_help() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove $((X + 70)) $((Y + 10)) click 1
-    settle
-}
+open_help() { click_at "$main" 70 10; }
 open_help
 import -window root "$out/menu-help.png"
 keys Down Return

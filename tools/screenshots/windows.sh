@@ -1,8 +1,12 @@
-# Sourced by the screenshot scripts after they have set $root (the top folder), $out (the folder
-# of the PNG files) and $shots (the prefix of the failure picture): runs the script again on a
-# virtual X server, makes $out, and gives the steps they share: finding a window, keys and the
-# pictures taken.
+# Sourced by the screenshot scripts after they have set $here (their folder) and $shots (the
+# prefix of the failure picture), with their arguments ([build folder]): sets $root (the top
+# folder), $build and $out (the folder of the PNG files), runs the script again on a virtual X
+# server, makes $out, and gives the steps they share: starting a program on the demo quest,
+# finding a window, clicks, keys and the pictures taken.
 
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+out="$here/out"
 . "$root/tools/xvfb.sh"
 on_virtual_x "$0" "$@"
 mkdir -p "$out"
@@ -24,3 +28,23 @@ window_shot() { # window_shot <window> <name>
 }
 screen_shot() { import -window root "$out/$1.png"; echo "$1: the screen"; }
 keys() { xdotool key --delay 120 "$@"; settle; }
+click_at() { # click_at <window> <x> <y>: a click at that point of the window
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    settle
+}
+
+# start_on_demo <program> <title>: starts the program in a folder of its own that holds a copy
+# of the demo quest, and focuses its window of that title, $main; the program ends and the
+# folder goes when the script ends.
+start_on_demo() {
+    work=$(mktemp -d)
+    cp "$build/examples/demo/data.mdb" "$work/"
+    demo_program=
+    trap '[ -z "$demo_program" ] || kill "$demo_program" 2>/dev/null || true; rm -rf "$work"' EXIT
+    (cd "$work" && exec "$1") &
+    demo_program=$!
+    main=$(window_named "$2")
+    xdotool windowfocus --sync "$main"
+    settle
+}
