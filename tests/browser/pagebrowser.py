@@ -1,6 +1,6 @@
 """The page in a real browser for the browser tests: Debian's headless Chromium, driven over
-WebDriver by Debian's python3-selenium and chromium-driver, and the quests' pages made by
-`virnquest`.
+WebDriver by Debian's python3-selenium and chromium-driver, the quests' pages made by
+`virnquest` from rooms of the text form, and the test case of a class's pages in one browser.
 
 Environment: VIRNQUEST (the program), VIRN_SHOTS (a folder for screenshots; optional).
 """
