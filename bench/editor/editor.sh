@@ -36,7 +36,8 @@ run() {
 
 have_player=false
 [ -x "$player" ] && have_player=true
-"$editor" >/dev/null 2>&1 || true # warm the page cache
+# Warmed in the quest's folder: started elsewhere, the editor would make a new quest there.
+(cd "$work/large" && "$editor" >/dev/null 2>&1) || true # warm the page cache
 (cd "$work/large" && "$editor" | sed 's/^/editor says: /')
 for _ in $(seq "$runs"); do
     run last "$editor"
