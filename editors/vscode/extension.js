@@ -1,0 +1,98 @@
+// The client of `virnquest lsp` for the quest text form. It serves the documents of the
+// language virn-quest (quest.yaml, *.quest.yaml, and any YAML file whose first line is the
+// header that `virnquest new` and `virnquest export` write), so that the YAML files of other
+// projects never reach the server. The server starts with the first quest document.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const vscode = require('vscode');
+const { LanguageClient } = require('vscode-languageclient/node');
+
+const kLanguage = 'virn-quest';
+const kHeader = new RegExp(require('./package.json').contributes.languages[0].firstLine);
+
+let client = null; // the running client, once a quest document asked for it
+let wanted = false; // a quest document has been open, so the server should run
+
+// The program that `virnquest.path` names: a path (a leading ~ is the home folder) or a name
+// looked up in PATH as spawning it does; null when there is none.
+function findProgram(name) {
+    const program = name.startsWith('~/') ? path.join(os.homedir(), name.slice(2)) : name;
+    const candidates = program.includes('/')
+        ? [program]
+        : (process.env.PATH || '').split(path.delimiter).filter(Boolean).map((dir) => path.join(dir, program));
+    return candidates.some((file) => {
+        try {
+            fs.accessSync(file, fs.constants.X_OK);
+            return fs.statSync(file).isFile();
+        } catch {
+            return false;
+        }
+    }) ? program : null;
+}
+
+function start() {
+    const settings = vscode.workspace.getConfiguration('virnquest');
+    const name = settings.get('path') || 'virnquest';
+    const command = findProgram(name);
+    if (!command) {
+        vscode.window.showErrorMessage(
+            `Квесты Virn: программа «${name}» не найдена. Установите пакет virn или укажите ` +
+                'путь к virnquest в настройке «virnquest.path».');
+        return;
+    }
+    // Spawned with an argument list, never through a shell; the messages go over its standard
+    // input and output. A `transport` here would add an argument `--stdio` that it refuses.
+    client = new LanguageClient('virnquest', 'Квесты Virn', { command, args: ['lsp'] },
+        {
+            documentSelector: [{ language: kLanguage }],
+            initializationOptions: { settleMs: settings.get('settleMs') },
+        });
+    const started = client;
+    started.start().catch((error) => {
+        if (client === started)
+            client = null;
+        vscode.window.showErrorMessage(
+            `Квесты Virn: языковой сервер «${command} lsp» не запустился: ${error.message}`);
+    });
+}
+
+async function stop() {
+    const running = client;
+    client = null;
+    if (running)
+        await running.stop().catch(() => {});
+}
+
+// A YAML document that begins with the text form's header is a quest whatever its name.
+function follow(document) {
+    if (document.languageId === 'yaml' && kHeader.test(document.lineAt(0).text)) {
+        vscode.languages.setTextDocumentLanguage(document, kLanguage);
+        return;
+    }
+    if (document.languageId === kLanguage && !wanted) {
+        wanted = true;
+        start();
+    }
+}
+
+function activate(context) {
+    vscode.workspace.textDocuments.forEach(follow);
+    context.subscriptions.push(
+        vscode.workspace.onDidOpenTextDocument(follow),
+        vscode.workspace.onDidChangeConfiguration(async (event) => {
+            if (wanted && event.affectsConfiguration('virnquest')) {
+                await stop();
+                start();
+            }
+        }),
+        { dispose: stop });
+}
+
+function deactivate() {
+    return stop();
+}
+
+module.exports = { activate, deactivate };

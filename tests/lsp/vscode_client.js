@@ -1,0 +1,206 @@
+// The VS Code extension: packaged as a .vsix by scripts/vsix.sh without the network, its
+// contents, and its extension.js with the client library from the package, as the editor
+// installs it, driving the real server. The editor itself is not here: its API is the
+// stand-in of vscode_stub.js, so what the editor does around the client (its own language
+// associations, settings, the display of the findings) is assumed, not tested.
+// Needs VIRNQUEST (the program) and the npm packages of editors/vscode (npm ci, as the test
+// command runs it).
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const childProcess = require('child_process');
+const fs = require('fs');
+const Module = require('module');
+const os = require('os');
+const path = require('path');
+const { createEditor } = require('./vscode_stub');
+
+const root = path.resolve(__dirname, '../..');
+const sources = path.join(root, 'editors', 'vscode');
+const server = process.env.VIRNQUEST;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'virn-vscode-'));
+const unpacked = path.join(work, 'unpacked');
+const installed = path.join(unpacked, 'extension');
+
+// The editor whose API `require('vscode')` gives, one per test.
+let editor = null;
+const forwarder = new Proxy({}, { get: (target, key) => editor.vscode[key] });
+const load = Module._load;
+Module._load = function (request, ...rest) {
+    return request === 'vscode' ? forwarder : load.call(this, request, ...rest);
+};
+
+// Every server the client starts, with what the client wrote to it.
+const spawned = [];
+const spawn = childProcess.spawn;
+childProcess.spawn = function (command, args, options) {
+    const child = spawn.call(this, command, args, options);
+    const record = { command, args, options, child, sent: '' };
+    record.exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+    const write = child.stdin.write.bind(child.stdin);
+    child.stdin.write = (chunk, ...rest) => {
+        record.sent += chunk.toString();
+        return write(chunk, ...rest);
+    };
+    spawned.push(record);
+    return child;
+};
+
+// The messages in what the client wrote, parsed.
+function messages(record) {
+    return record.sent.split(/Content-Length: \d+\r\n\r\n/).filter(Boolean).map((body) => JSON.parse(body));
+}
+
+function file(name, text) {
+    const where = path.join(work, name);
+    fs.writeFileSync(where, text);
+    return where;
+}
+
+// A fresh extension.js of the package, as the editor loads it into a new window.
+function loadExtension() {
+    const main = path.join(installed, 'extension.js');
+    delete require.cache[main];
+    return require(main);
+}
+
+before(() => {
+    assert.ok(server, 'VIRNQUEST names the program');
+    assert.ok(fs.existsSync(path.join(sources, 'node_modules', '.package-lock.json')),
+        'the npm packages of editors/vscode are installed (npm ci --prefix editors/vscode --ignore-scripts)');
+    const vsix = path.join(work, 'virn-quest.vsix');
+    // Without a network, where a namespace can be made: packaging must not need one.
+    const offline = childProcess.spawnSync('unshare', ['-rn', 'true']).status === 0;
+    const [program, ...args] = [...(offline ? ['unshare', '-rn'] : []), 'bash', path.join(root, 'scripts', 'vsix.sh'), vsix];
+    const packed = childProcess.spawnSync(program, args, { encoding: 'utf8' });
+    assert.equal(packed.status, 0, packed.stdout + packed.stderr);
+    const unzipped = childProcess.spawnSync('python3', ['-m', 'zipfile', '-e', vsix, unpacked], { encoding: 'utf8' });
+    assert.equal(unzipped.status, 0, unzipped.stderr);
+});
+
+after(() => fs.rmSync(work, { recursive: true, force: true }));
+
+// Every file under `folder`, relative to it.
+function filesUnder(folder) {
+    return fs.readdirSync(folder, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) => path.relative(folder, path.join(entry.parentPath || entry.path, entry.name)));
+}
+
+test('the package holds the manifest, extension.js, the README and the client library alone', () => {
+    assert.deepEqual(fs.readdirSync(unpacked).sort(), ['[Content_Types].xml', 'extension', 'extension.vsixmanifest']);
+    assert.deepEqual(fs.readdirSync(installed).sort(), ['extension.js', 'node_modules', 'package.json', 'readme.md']);
+
+    // node_modules holds exactly the packages that the extension needs at run time.
+    const lock = JSON.parse(fs.readFileSync(path.join(sources, 'package-lock.json'), 'utf8'));
+    const needed = Object.entries(lock.packages)
+        .filter(([where, entry]) => where.startsWith('node_modules/') && !entry.dev)
+        .map(([where]) => where).sort();
+    assert.ok(needed.includes('node_modules/vscode-languageclient'));
+    const packaged = fs.readdirSync(installed, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isDirectory())
+        .map((entry) => path.relative(installed, path.join(entry.parentPath || entry.path, entry.name)))
+        .filter((where) => /(^|\/)node_modules\/(@[^/]+\/)?[^@/][^/]*$/.test(where)).sort();
+    assert.deepEqual(packaged, needed);
+    assert.ok(fs.existsSync(path.join(installed, 'node_modules', 'vscode-languageclient', 'lib', 'node', 'main.js')));
+
+    const stray = filesUnder(installed).filter((name) =>
+        /(^|\/)(package-lock\.json|\.npmrc|\.vscodeignore)$|\.(vsix|d\.ts|map)$|(^|\/)tests?\//.test(name));
+    assert.deepEqual(stray, []);
+});
+
+test('the manifest names the extension, the quest language and the two settings', () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+    const version = /project\(Virn VERSION (\S+)/.exec(fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8'))[1];
+    assert.equal(manifest.name, 'virn-quest');
+    assert.equal(manifest.publisher, 'virn');
+    assert.equal(manifest.version, version);
+    assert.match(manifest.displayName, /[А-Яа-яЁё]/);
+    assert.match(manifest.description, /[А-Яа-яЁё]/);
+    assert.match(manifest.engines.vscode, /^\^1\.\d+\.\d+$/);
+    assert.equal(manifest.main, './extension.js');
+    assert.deepEqual(manifest.activationEvents, ['onLanguage:virn-quest', 'onLanguage:yaml']);
+    const [language] = manifest.contributes.languages;
+    assert.equal(language.id, 'virn-quest');
+    assert.deepEqual(language.filenames, ['quest.yaml']);
+    assert.deepEqual(language.extensions, ['.quest.yaml']);
+    const settings = manifest.contributes.configuration.properties;
+    assert.equal(settings['virnquest.path'].default, 'virnquest');
+    assert.equal(settings['virnquest.settleMs'].default, 300);
+    // A folder that is not trusted cannot name the program that the extension runs.
+    assert.deepEqual(manifest.capabilities.untrustedWorkspaces.restrictedConfigurations, ['virnquest.path']);
+
+    const identity = /<Identity [^>]*>/.exec(fs.readFileSync(path.join(unpacked, 'extension.vsixmanifest'), 'utf8'))[0];
+    assert.match(identity, /Id="virn-quest"/);
+    assert.match(identity, new RegExp(`Version="${version.replace(/\./g, '\\.')}"`));
+    assert.match(identity, /Publisher="virn"/);
+});
+
+function newEditor(settings) {
+    const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
+    editor = createEditor(manifest);
+    Object.assign(editor.settings, settings);
+    spawned.length = 0;
+    return editor;
+}
+
+test('the server gets the quest documents alone, and the client shows its findings', { timeout: 60000 }, async () => {
+    newEditor({ 'virnquest.path': server, 'virnquest.settleMs': 0 });
+    const other = editor.open(file('ci.yaml', 'name: CI\non: push\njobs:\n  test:\n    runs-on: debian\n'));
+    const quest = editor.open(file('quest.yaml', fs.readFileSync(path.join(__dirname, 'fixtures', 'client.yaml'), 'utf8')));
+    const extension = loadExtension();
+    extension.activate({ subscriptions: [] });
+
+    const findings = await editor.diagnosticsOf(quest.uri);
+    assert.equal(spawned.length, 1);
+    assert.equal(spawned[0].command, server);
+    assert.deepEqual(spawned[0].args, ['lsp']);
+    assert.ok(!spawned[0].options || !spawned[0].options.shell, 'no shell between the client and the server');
+    const finding = findings.find((item) => /99/.test(item.message));
+    assert.ok(finding, JSON.stringify(findings));
+    assert.equal(finding.range.start.line, 8);
+    assert.equal(finding.severity, editor.vscode.DiagnosticSeverity.Error);
+
+    // A YAML file whose first line is the text form's header is a quest whatever its name.
+    const bridge = editor.open(file('мост.yaml', fs.readFileSync(path.join(root, 'examples', 'demo', 'demo.yaml'), 'utf8')));
+    await editor.diagnosticsOf(bridge.uri);
+    assert.equal(editor.textDocuments.find((item) => item.fileName === bridge.fileName).languageId, 'virn-quest');
+
+    const sent = messages(spawned[0]);
+    const initialize = sent.find((message) => message.method === 'initialize');
+    assert.deepEqual(initialize.params.initializationOptions, { settleMs: 0 });
+    const openedUris = sent.filter((message) => message.method === 'textDocument/didOpen')
+        .map((message) => message.params.textDocument.uri);
+    assert.deepEqual(openedUris, [quest.uri.toString(), bridge.uri.toString()]);
+    assert.ok(!editor.diagnostics.has(other.uri.toString()), 'an ordinary YAML file gets no findings');
+    assert.deepEqual(editor.messages, []);
+
+    await extension.deactivate();
+    assert.equal(await spawned[0].exited, 0);
+});
+
+test('a missing program is told in Russian, and the corrected setting starts the server', { timeout: 60000 }, async () => {
+    const missing = path.join(work, 'нет', 'virnquest');
+    newEditor({ 'virnquest.path': missing, 'virnquest.settleMs': 0 });
+    editor.open(file('ci.yaml', 'name: CI\n'));
+    const extension = loadExtension();
+    extension.activate({ subscriptions: [] });
+    assert.deepEqual(editor.messages, []); // should do nothing while no quest is open
+
+    const quest = editor.open(file('quest.yaml', fs.readFileSync(path.join(__dirname, 'fixtures', 'client.yaml'), 'utf8')));
+    assert.equal(spawned.length, 0);
+    assert.equal(editor.messages.length, 1);
+    assert.equal(editor.messages[0].kind, 'error');
+    assert.ok(editor.messages[0].text.includes(`«${missing}»`), editor.messages[0].text);
+    assert.ok(editor.messages[0].text.includes('«virnquest.path»'), editor.messages[0].text);
+
+    const findings = editor.diagnosticsOf(quest.uri);
+    editor.configure({ 'virnquest.path': server });
+    assert.ok((await findings).length > 0);
+    assert.equal(spawned.length, 1);
+    assert.equal(spawned[0].command, server);
+
+    await extension.deactivate();
+    assert.equal(await spawned[0].exited, 0);
+});
