@@ -7,7 +7,7 @@
 // command runs it).
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test, before, after, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const childProcess = require('child_process');
 const fs = require('fs');
@@ -59,11 +59,21 @@ function file(name, text) {
 }
 
 // A fresh extension.js of the package, as the editor loads it into a new window.
+let extension = null;
 function loadExtension() {
     const main = path.join(installed, 'extension.js');
     delete require.cache[main];
-    return require(main);
+    extension = require(main);
+    return extension;
 }
+
+// A test that failed half-way leaves no client and no server behind.
+afterEach(async () => {
+    if (extension)
+        await extension.deactivate();
+    extension = null;
+    spawned.forEach((record) => record.child.exitCode === null && record.child.kill());
+});
 
 before(() => {
     assert.ok(server, 'VIRNQUEST names the program');
@@ -149,7 +159,7 @@ test('the server gets the quest documents alone, and the client shows its findin
     newEditor({ 'virnquest.path': server, 'virnquest.settleMs': 0 });
     const other = editor.open(file('ci.yaml', 'name: CI\non: push\njobs:\n  test:\n    runs-on: debian\n'));
     const quest = editor.open(file('quest.yaml', fs.readFileSync(path.join(__dirname, 'fixtures', 'client.yaml'), 'utf8')));
-    const extension = loadExtension();
+    loadExtension();
     extension.activate({ subscriptions: [] });
 
     const findings = await editor.diagnosticsOf(quest.uri);
@@ -164,8 +174,9 @@ test('the server gets the quest documents alone, and the client shows its findin
 
     // A YAML file whose first line is the text form's header is a quest whatever its name.
     const bridge = editor.open(file('мост.yaml', fs.readFileSync(path.join(root, 'examples', 'demo', 'demo.yaml'), 'utf8')));
-    await editor.diagnosticsOf(bridge.uri);
+    await new Promise(setImmediate); // the stand-in changes a document's language at once
     assert.equal(editor.textDocuments.find((item) => item.fileName === bridge.fileName).languageId, 'virn-quest');
+    await editor.diagnosticsOf(bridge.uri);
 
     const sent = messages(spawned[0]);
     const initialize = sent.find((message) => message.method === 'initialize');
@@ -184,7 +195,7 @@ test('a missing program is told in Russian, and the corrected setting starts the
     const missing = path.join(work, 'нет', 'virnquest');
     newEditor({ 'virnquest.path': missing, 'virnquest.settleMs': 0 });
     editor.open(file('ci.yaml', 'name: CI\n'));
-    const extension = loadExtension();
+    loadExtension();
     extension.activate({ subscriptions: [] });
     assert.deepEqual(editor.messages, []); // should do nothing while no quest is open
 
