@@ -1,7 +1,8 @@
 // The client of `virnquest lsp` for the quest text form. It serves the documents of the
 // language virn-quest (quest.yaml, *.quest.yaml, and any YAML file whose first line is the
 // header that `virnquest new` and `virnquest export` write), so that the YAML files of other
-// projects never reach the server. The server starts with the first quest document.
+// projects never reach the server; of those, files and untitled documents (not, say, the
+// older side of a diff). The server starts with the first quest document.
 'use strict';
 
 const fs = require('fs');
@@ -47,7 +48,7 @@ function start() {
     // input and output. A `transport` here would add an argument `--stdio` that it refuses.
     client = new LanguageClient('virnquest', 'Квесты Virn', { command, args: ['lsp'] },
         {
-            documentSelector: [{ language: kLanguage }],
+            documentSelector: [{ scheme: 'file', language: kLanguage }, { scheme: 'untitled', language: kLanguage }],
             initializationOptions: { settleMs: settings.get('settleMs') },
         });
     const started = client;

@@ -100,7 +100,7 @@ function filesUnder(folder) {
 
 test('the package holds the manifest, extension.js, the README and the client library alone', () => {
     assert.deepEqual(fs.readdirSync(unpacked).sort(), ['[Content_Types].xml', 'extension', 'extension.vsixmanifest']);
-    assert.deepEqual(fs.readdirSync(installed).sort(), ['extension.js', 'node_modules', 'package.json', 'readme.md']);
+    assert.deepEqual(fs.readdirSync(installed).sort(), ['extension.js', 'language-configuration.json', 'node_modules', 'package.json', 'readme.md', 'syntaxes']);
 
     // node_modules holds exactly the packages that the extension needs at run time.
     const lock = JSON.parse(fs.readFileSync(path.join(sources, 'package-lock.json'), 'utf8'));
@@ -135,6 +135,12 @@ test('the manifest names the extension, the quest language and the two settings'
     assert.equal(language.id, 'virn-quest');
     assert.deepEqual(language.filenames, ['quest.yaml']);
     assert.deepEqual(language.extensions, ['.quest.yaml']);
+    // Every file that the manifest names is in the package; the quest is coloured as YAML.
+    const named = [manifest.main, language.configuration, ...manifest.contributes.grammars.map((grammar) => grammar.path)];
+    named.forEach((name) => assert.ok(fs.existsSync(path.join(installed, name)), name));
+    const [grammar] = manifest.contributes.grammars;
+    assert.equal(grammar.language, 'virn-quest');
+    assert.deepEqual(JSON.parse(fs.readFileSync(path.join(installed, grammar.path), 'utf8')).patterns, [{ include: 'source.yaml' }]);
     const settings = manifest.contributes.configuration.properties;
     assert.equal(settings['virnquest.path'].default, 'virnquest');
     assert.equal(settings['virnquest.settleMs'].default, 300);
