@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const vscode = require('vscode');
-const { LanguageClient } = require('vscode-languageclient/node');
+const { CloseAction, ErrorAction, LanguageClient } = require('vscode-languageclient/node');
 
 const kLanguage = 'virn-quest';
 const kHeader = new RegExp(require('./package.json').contributes.languages[0].firstLine);
@@ -34,6 +34,28 @@ function findProgram(name) {
     }) ? program : null;
 }
 
+// As the library's own handler, a server that ends unasked is started again, up to four times
+// in three minutes; but the author is told in Russian.
+function crashHandler(command) {
+    const crashes = [];
+    return {
+        error: (error, message, count) => ({
+            action: count && count <= 3 ? ErrorAction.Continue : ErrorAction.Shutdown, handled: true }),
+        closed() {
+            const now = Date.now();
+            crashes.push(now);
+            while (crashes[0] < now - 3 * 60 * 1000)
+                crashes.shift();
+            if (crashes.length <= 4)
+                return { action: CloseAction.Restart, handled: true };
+            vscode.window.showErrorMessage(
+                `Квесты Virn: языковой сервер «${command} lsp» завершился аварийно 5 раз за 3 минуты ` +
+                    'и больше не запускается. Подробности — в панели «Вывод», канал «Квесты Virn».');
+            return { action: CloseAction.DoNotRestart, handled: true };
+        },
+    };
+}
+
 function start() {
     const settings = vscode.workspace.getConfiguration('virnquest');
     const name = settings.get('path') || 'virnquest';
@@ -50,6 +72,7 @@ function start() {
         {
             documentSelector: [{ scheme: 'file', language: kLanguage }, { scheme: 'untitled', language: kLanguage }],
             initializationOptions: { settleMs: settings.get('settleMs') },
+            errorHandler: crashHandler(command),
         });
     const started = client;
     started.start().catch((error) => {

@@ -44,8 +44,11 @@ childProcess.spawn = function (command, args, options) {
         return write(chunk, ...rest);
     };
     spawned.push(record);
+    spawnWaiters.splice(0).forEach((resolve) => resolve(record));
     return child;
 };
+const spawnWaiters = [];
+const nextSpawn = () => new Promise((resolve) => spawnWaiters.push(resolve));
 
 // The messages in what the client wrote, parsed.
 function messages(record) {
@@ -76,6 +79,10 @@ afterEach(async () => {
 });
 
 before(() => {
+    // As the editor's extension host does, a promise that the client library leaves rejected
+    // is logged, not fatal: a server killed while the client writes to it leaves some.
+    process.removeAllListeners('unhandledRejection');
+    process.on('unhandledRejection', (reason) => process.stderr.write(`left rejected: ${reason}\n`));
     assert.ok(server, 'VIRNQUEST names the program');
     assert.ok(fs.existsSync(path.join(sources, 'node_modules', '.package-lock.json')),
         'the npm packages of editors/vscode are installed (npm ci --prefix editors/vscode --ignore-scripts)');
@@ -220,4 +227,28 @@ test('a missing program is told in Russian, and the corrected setting starts the
 
     await extension.deactivate();
     assert.equal(await spawned[0].exited, 0);
+});
+
+test('a server that crashes is started again, and after five crashes in a row the author is told', { timeout: 60000 }, async () => {
+    newEditor({ 'virnquest.path': server, 'virnquest.settleMs': 0 });
+    const quest = editor.open(file('quest.yaml', fs.readFileSync(path.join(__dirname, 'fixtures', 'client.yaml'), 'utf8')));
+    loadExtension().activate({ subscriptions: [] });
+    await editor.diagnosticsOf(quest.uri);
+
+    // Each restarted server gets the open quest again and sends its findings again.
+    for (let crash = 1; crash <= 4; ++crash) {
+        const again = editor.diagnosticsOf(quest.uri, { already: false });
+        const restarted = nextSpawn();
+        spawned[spawned.length - 1].child.kill('SIGKILL');
+        assert.equal((await restarted).command, server);
+        assert.ok((await again).length > 0);
+    }
+    assert.deepEqual(editor.messages, []);
+    const told = editor.nextMessage();
+    spawned[spawned.length - 1].child.kill('SIGKILL');
+    const message = await told;
+    assert.equal(message.kind, 'error');
+    assert.match(message.text, /5 раз за 3 минуты/);
+    assert.equal(spawned.length, 5);
+    assert.deepEqual(editor.messages, [message]);
 });

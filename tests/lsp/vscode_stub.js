@@ -160,6 +160,12 @@ function createEditor(manifest) {
         return /\.ya?ml$/.test(name) ? 'yaml' : 'plaintext';
     }
 
+    const shown = new EventEmitter();
+    function show(kind, text) {
+        messages.push({ kind, text });
+        shown.fire();
+    }
+
     function openDocument(document) {
         textDocuments.push(document);
         opened.fire(document);
@@ -217,9 +223,9 @@ function createEditor(manifest) {
                 return { name, append: log, appendLine: log, replace: ignore, clear: ignore, show: ignore,
                     hide: ignore, dispose: ignore, trace: log, debug: log, info: log, warn: log, error: log };
             },
-            showErrorMessage: async (text) => void messages.push({ kind: 'error', text }),
-            showWarningMessage: async (text) => void messages.push({ kind: 'warning', text }),
-            showInformationMessage: async (text) => void messages.push({ kind: 'information', text }),
+            showErrorMessage: async (text) => show('error', text),
+            showWarningMessage: async (text) => show('warning', text),
+            showInformationMessage: async (text) => show('information', text),
             withProgress: async (options, task) => task({ report() {} }, new CancellationTokenSource().token),
         }),
         languages: namespace({
@@ -279,6 +285,13 @@ function createEditor(manifest) {
                 });
             });
         },
+        /// Resolves when the next message is shown.
+        nextMessage: () => new Promise((resolve) => {
+            const listening = shown.event(() => {
+                listening.dispose();
+                resolve(messages[messages.length - 1]);
+            });
+        }),
         /// Opens a file as the editor would, in the language its name gives.
         open: (fsPath) => openDocument(new TextDocument(fsPath, languageOf(fsPath))),
         close: closeDocument,
