@@ -185,18 +185,29 @@ test('the server gets the quest documents alone, and the client shows its findin
     assert.equal(finding.range.start.line, 8);
     assert.equal(finding.severity, editor.vscode.DiagnosticSeverity.Error);
 
-    // A YAML file whose first line is the text form's header is a quest whatever its name.
-    const bridge = editor.open(file('мост.yaml', fs.readFileSync(path.join(root, 'examples', 'demo', 'demo.yaml'), 'utf8')));
+    // A YAML file that begins with the header of `new` or of `export` is a quest whatever its
+    // name: the program writes both here.
+    const run = (...args) => {
+        const done = childProcess.spawnSync(server, args, { cwd: work, encoding: 'utf8' });
+        assert.equal(done.status, 0, done.stderr);
+    };
+    run('new', 'мост.yaml');
+    run('import', 'мост.yaml', '-o', 'мост.mdb');
+    run('export', 'мост.mdb', '-o', 'правка.yaml');
+    const written = ['мост.yaml', 'правка.yaml'].map((name) => editor.open(path.join(work, name)));
     await new Promise(setImmediate); // the stand-in changes a document's language at once
-    assert.equal(editor.textDocuments.find((item) => item.fileName === bridge.fileName).languageId, 'virn-quest');
-    await editor.diagnosticsOf(bridge.uri);
+    for (const document of written) {
+        assert.equal(editor.textDocuments.find((item) => item.fileName === document.fileName).languageId,
+            'virn-quest', document.fileName);
+        await editor.diagnosticsOf(document.uri);
+    }
 
     const sent = messages(spawned[0]);
     const initialize = sent.find((message) => message.method === 'initialize');
     assert.deepEqual(initialize.params.initializationOptions, { settleMs: 0 });
     const openedUris = sent.filter((message) => message.method === 'textDocument/didOpen')
         .map((message) => message.params.textDocument.uri);
-    assert.deepEqual(openedUris, [quest.uri.toString(), bridge.uri.toString()]);
+    assert.deepEqual(openedUris, [quest, ...written].map((document) => document.uri.toString()));
     assert.ok(!editor.diagnostics.has(other.uri.toString()), 'an ordinary YAML file gets no findings');
     assert.deepEqual(editor.messages, []);
 
