@@ -1,8 +1,11 @@
 // The VS Code extension: packaged as a .vsix by scripts/vsix.sh without the network, its
 // contents, and its extension.js with the client library from the package, as the editor
-// installs it, driving the real server. The editor itself is not here: its API is the
-// stand-in of vscode_stub.js, so what the editor does around the client (its own language
-// associations, settings, the display of the findings) is assumed, not tested.
+// installs it, driving the real server over stdio: the command and arguments it spawns, the
+// documents it sends, the findings it gets back, restarts and messages. The editor itself is
+// not here (it cannot run on this machine): its API is the stand-in of vscode_stub.js, so what
+// the editor does around the client is assumed, not tested: its language associations (the
+// manifest's file names and extensions), reopening a document in another language, settings
+// and the untrusted-folder rule, the YAML colouring of the grammar, and showing the findings.
 // Needs VIRNQUEST (the program) and the npm packages of editors/vscode (npm ci, as the test
 // command runs it).
 'use strict';
