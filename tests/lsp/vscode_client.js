@@ -87,8 +87,10 @@ before(() => {
     process.removeAllListeners('unhandledRejection');
     process.on('unhandledRejection', (reason) => process.stderr.write(`left rejected: ${reason}\n`));
     assert.ok(server, 'VIRNQUEST names the program');
-    assert.ok(fs.existsSync(path.join(sources, 'node_modules', '.package-lock.json')),
-        'the npm packages of editors/vscode are installed (npm ci --prefix editors/vscode --ignore-scripts)');
+    const installedLock = path.join(sources, 'node_modules', '.package-lock.json');
+    assert.ok(fs.existsSync(installedLock) &&
+        fs.statSync(installedLock).mtimeMs >= fs.statSync(path.join(sources, 'package-lock.json')).mtimeMs,
+        'the npm packages of editors/vscode are installed from its lock file: npm ci --prefix editors/vscode');
     const vsix = path.join(work, 'virn-quest.vsix');
     // Without a network, where a namespace can be made: packaging must not need one.
     const offline = childProcess.spawnSync('unshare', ['-rn', 'true']).status === 0;
