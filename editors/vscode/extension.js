@@ -16,11 +16,16 @@ const kHeader = new RegExp(require('./package.json').contributes.languages[0].fi
 
 let client = null; // the running client, once a quest document asked for it
 let wanted = false; // a quest document has been open, so the server should run
+let restarting = Promise.resolve(); // restarts after changes of the settings, one at a time
 
-// The program that `virnquest.path` names: a path (a leading ~ is the home folder) or a name
-// looked up in PATH as spawning it does; null when there is none.
+// The program that `virnquest.path` names: a path (a leading ~ is the home folder, a relative
+// one starts at the first folder of the workspace) or a name looked up in PATH as spawning it
+// does; null when there is none.
 function findProgram(name) {
-    const program = name.startsWith('~/') ? path.join(os.homedir(), name.slice(2)) : name;
+    const folders = vscode.workspace.workspaceFolders;
+    let program = name.startsWith('~/') ? path.join(os.homedir(), name.slice(2)) : name;
+    if (program.includes('/') && !path.isAbsolute(program))
+        program = path.resolve(folders && folders.length ? folders[0].uri.fsPath : os.homedir(), program);
     const candidates = program.includes('/')
         ? [program]
         : (process.env.PATH || '').split(path.delimiter).filter(Boolean).map((dir) => path.join(dir, program));
@@ -93,7 +98,8 @@ async function stop() {
 // A YAML document that begins with the text form's header is a quest whatever its name.
 function follow(document) {
     if (document.languageId === 'yaml' && kHeader.test(document.lineAt(0).text)) {
-        vscode.languages.setTextDocumentLanguage(document, kLanguage);
+        // A document closed meanwhile keeps its language.
+        Promise.resolve(vscode.languages.setTextDocumentLanguage(document, kLanguage)).catch(() => {});
         return;
     }
     if (document.languageId === kLanguage && !wanted) {
@@ -106,11 +112,9 @@ function activate(context) {
     vscode.workspace.textDocuments.forEach(follow);
     context.subscriptions.push(
         vscode.workspace.onDidOpenTextDocument(follow),
-        vscode.workspace.onDidChangeConfiguration(async (event) => {
-            if (wanted && event.affectsConfiguration('virnquest')) {
-                await stop();
-                start();
-            }
+        vscode.workspace.onDidChangeConfiguration((event) => {
+            if (wanted && event.affectsConfiguration('virnquest'))
+                restarting = restarting.then(stop).then(start);
         }),
         { dispose: stop });
 }

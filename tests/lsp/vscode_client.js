@@ -221,25 +221,28 @@ test('the server gets the quest documents alone, and the client shows its findin
 });
 
 test('a missing program is told in Russian, and the corrected setting starts the server', { timeout: 60000 }, async () => {
-    const missing = path.join(work, 'нет', 'virnquest');
-    newEditor({ 'virnquest.path': missing, 'virnquest.settleMs': 0 });
+    // A relative path starts at the workspace's folder.
+    newEditor({ 'virnquest.path': 'нет/virnquest', 'virnquest.settleMs': 0 });
+    editor.vscode.workspace.workspaceFolders = [{ uri: editor.vscode.Uri.file(work), name: 'квест', index: 0 }];
     editor.open(file('ci.yaml', 'name: CI\n'));
-    loadExtension();
-    extension.activate({ subscriptions: [] });
+    loadExtension().activate({ subscriptions: [] });
     assert.deepEqual(editor.messages, []); // should do nothing while no quest is open
 
     const quest = editor.open(file('quest.yaml', fs.readFileSync(path.join(__dirname, 'fixtures', 'client.yaml'), 'utf8')));
     assert.equal(spawned.length, 0);
     assert.equal(editor.messages.length, 1);
     assert.equal(editor.messages[0].kind, 'error');
-    assert.ok(editor.messages[0].text.includes(`«${missing}»`), editor.messages[0].text);
+    assert.ok(editor.messages[0].text.includes('«нет/virnquest»'), editor.messages[0].text);
     assert.ok(editor.messages[0].text.includes('«virnquest.path»'), editor.messages[0].text);
 
+    fs.mkdirSync(path.join(work, 'bin'), { recursive: true });
+    fs.symlinkSync(server, path.join(work, 'bin', 'virnquest'));
     const findings = editor.diagnosticsOf(quest.uri);
-    editor.configure({ 'virnquest.path': server });
+    editor.configure({ 'virnquest.path': 'bin/virnquest' });
     assert.ok((await findings).length > 0);
     assert.equal(spawned.length, 1);
-    assert.equal(spawned[0].command, server);
+    assert.equal(spawned[0].command, path.join(work, 'bin', 'virnquest'));
+    assert.equal(editor.messages.length, 1);
 
     await extension.deactivate();
     assert.equal(await spawned[0].exited, 0);
