@@ -6,6 +6,8 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: scripts/vsix.sh OUT.vsix" >&2; exit 2; }
 out=$(realpath -m -- "$1")
+major=$(node -p "process.versions.node.split('.')[0]")
+[ "$major" -ge 20 ] || { echo "scripts/vsix.sh: для упаковки нужен Node.js 20 или новее (здесь $major)" >&2; exit 1; }
 cd "$(dirname "$0")/../editors/vscode"
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --ignore-scripts --no-audit --no-fund
