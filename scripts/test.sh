@@ -12,6 +12,9 @@ jobs=$(nproc)
 scripts/deps.sh
 # axe-core for the browser tests, at the version of the lock file.
 npm ci --prefix tests/browser --no-audit --no-fund
+# The VS Code extension's client library and packager, at the versions of its lock file,
+# without their install scripts (they would download; packaging needs none).
+npm ci --prefix editors/vscode --ignore-scripts --no-audit --no-fund
 
 # Some tests run the programs under a Russian locale.
 if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
