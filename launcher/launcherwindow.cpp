@@ -152,6 +152,9 @@ void LauncherWindow::makeActions()
     connect(m_help, &QPushButton::clicked, this, ui::guarded([this] { showHelp(); }));
     connect(m_about, &QPushButton::clicked, this, ui::guarded([this] { showAbout(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    // A button that chose another quest gives the focus back to the list: Enter opens that quest.
+    for (QPushButton* b : {m_new, m_open, m_rename, m_delete})
+        connect(b, &QPushButton::clicked, m_list, qOverload<>(&QWidget::setFocus));
 }
 
 void LauncherWindow::refresh()

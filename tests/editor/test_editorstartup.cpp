@@ -4,6 +4,7 @@
 // shows as the case's own failure.
 #include "controls.h"
 #include "datacontrol.h"
+#include "filerights.h"
 #include "frmvirn.h"
 #include "tempquest.h"
 #include "testhelpers.h"
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <random>
-#include <unistd.h>
 
 using namespace virn;
 using namespace virn::editor;
@@ -44,18 +44,16 @@ void sqlite(const QString& path, const char* sql)
 }
 
 // The working folder cannot be written to: a folder without write rights, and, for root, who
-// writes anywhere, a process that has given its root rights up.
+// writes anywhere, a process that has given up the rights that pass over a file's permissions.
+// It stays root, so that it still reaches its build tree in a private folder.
 void makeFolderReadOnly(const QString& path)
 {
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                 QFile::ExeGroup | QFile::ReadOther |
                                                 QFile::ExeOther));
-    if (::geteuid() == 0) {
-        // Only the effective ids: root comes back to remove the folder after the test.
-        constexpr uid_t kNobody = 65534;
-        ASSERT_EQ(::setegid(kNobody), 0);
-        ASSERT_EQ(::seteuid(kNobody), 0);
-    }
+    ASSERT_TRUE(virn::testing::dropFileRightsOverride());
+    QFile probe(QDir(path).filePath(QStringLiteral("probe")));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder still takes a new file";
 }
 
 const struct BadFile
@@ -155,8 +153,6 @@ void runEditorOnBadFile(const BadFile& bad)
     answer.stop();
     std::fprintf(stderr, "closed\n");
     std::fflush(stderr);
-    if (::getuid() == 0)
-        (void)::seteuid(0);
 }
 
 void startEditorOnBadFile(const BadFile& bad)

@@ -27,6 +27,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace virn::launcher;
 using namespace virn::testing;
@@ -203,18 +204,22 @@ TEST_F(LauncherWindowTest, ANewQuestIsListedByItsNameWithARoomForTheEditor)
 
 TEST_F(LauncherWindowTest, EnterOnTheListOpensTheChosenQuestWhateverButtonHadFocus)
 {
+    // Every event goes to the window as the platform delivers it: Tab to a button, a click on
+    // a row, then Enter, so that the key reaches whatever the window does with it.
     struct Case
     {
         LauncherMode mode;
         const char* focused; // the button that had the focus before the list
+        int row;             // 0: the user's quest, 1: the installed one
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* starts;
     };
     const Case cases[] = {
-        {LauncherMode::Play, "edit", Qt::Key_Return, Qt::NoModifier, "virn in "},
-        {LauncherMode::Play, "newQuest", Qt::Key_Enter, Qt::KeypadModifier, "virn in "},
-        {LauncherMode::Edit, "play", Qt::Key_Return, Qt::NoModifier,
+        {LauncherMode::Play, "edit", 1, Qt::Key_Return, Qt::NoModifier, "virn in "},
+        {LauncherMode::Play, "newQuest", 0, Qt::Key_Enter, Qt::KeypadModifier, "virn in "},
+        {LauncherMode::Play, "delete", 1, Qt::Key_Return, Qt::NoModifier, "virn in "},
+        {LauncherMode::Edit, "play", 0, Qt::Key_Return, Qt::NoModifier,
          "virn-launcher --run-editor in "},
     };
     for (const Case& c : cases) {
@@ -222,13 +227,24 @@ TEST_F(LauncherWindowTest, EnterOnTheListOpensTheChosenQuestWhateverButtonHadFoc
         programs.started.clear();
         programs.endAll();
         open(c.mode);
-        button(c.focused).setFocus();
-        list().setFocus();
+        QWindow* shown = window->windowHandle();
+        ASSERT_NE(shown, nullptr);
+        for (int tab = 0; tab < 12 && QApplication::focusWidget() != &button(c.focused); ++tab)
+            QTest::keyClick(shown, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &button(c.focused));
+
+        const QRect row = list().visualItemRect(list().topLevelItem(c.row));
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier,
+                          list().viewport()->mapTo(window.get(), row.center()));
         ASSERT_EQ(QApplication::focusWidget(), &list());
-        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
-        EXPECT_EQ(programs.started, QStringList(QString(c.starts) + user() + "/Мой квест"));
+        ASSERT_EQ(list().currentItem(), list().topLevelItem(c.row));
+        QTest::keyClick(shown, c.key, c.modifiers);
+
+        const QString folder = c.row == 1 ? installed() + "/demo" : user() + "/Мой квест";
+        EXPECT_EQ(programs.started, QStringList(c.starts + folder));
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog of a button opened";
+        EXPECT_EQ(rows().size(), 2) << "nothing deleted";
     }
 }
 

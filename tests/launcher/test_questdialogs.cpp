@@ -1,5 +1,6 @@
 // The launcher's dialogs over its window: the name of a new quest, refused and corrected in the
-// open dialog, and the open dialog, its start, a quest folder chosen and its columns in Russian.
+// open dialog, and the open dialog, its start, a quest folder chosen and its columns in Russian;
+// Enter after a button's dialog has chosen a quest.
 #include "launcherwindow.h"
 
 #include "launcherwindowtesting.h"
@@ -25,6 +26,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace virn::launcher;
 using namespace virn::testing;
@@ -129,6 +131,81 @@ TEST_F(LauncherWindowTest, TheOpenDialogsColumnsReadInRussian)
     EXPECT_EQ(columns.mid(0, 5),
               QStringList({"Имя", "Размер", "Тип", "Дата изменения", "Папка: Папка"}))
         << columns.join('\n').toStdString();
+}
+
+TEST_F(LauncherWindowTest, AfterAButtonHasChosenAQuestEnterOpensItNotThatButtonAgain)
+{
+    // Each button clicked through the window, its dialog answered, then Enter on the window,
+    // whose list shows the quest that the button chose.
+    struct Case
+    {
+        const char* button;
+        const char* before; // the quest chosen before the click; null: the first
+        const char* typed;  // into the name dialog; null for the question of deleting
+        const char* chosen; // the quest chosen after it; null: the neighbour of the deleted one
+    };
+    const Case cases[] = {
+        {"newQuest", nullptr, "Новый", "Новый"},
+        {"rename", "Мой квест", "Другое", "Другое"},
+        {"delete", "Новый", nullptr, nullptr},
+    };
+    // The desktop's trash, in a home of the test's own.
+    QDir().mkpath(path("home/.local/share"));
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("home/.local/share")));
+    int asked = 0;
+    ui::testing::setQuestionHandler([&](const ui::testing::ShownMessage&) { return asked++; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        programs.endAll();
+        programs.started.clear();
+        asked = 0;
+        open();
+        if (c.before) {
+            ASSERT_TRUE(window->selectQuest(user() + "/" + c.before));
+        }
+        QWindow* shown = window->windowHandle();
+        ASSERT_NE(shown, nullptr);
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QString::fromUtf8(c.typed));
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+        });
+        if (c.typed)
+            answer.start(0);
+        QPushButton& pressed = button(c.button);
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier,
+                          pressed.mapTo(window.get(), pressed.rect().center()));
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_NE(window->currentQuest(), nullptr);
+        const QString chosen = window->currentQuest()->folder;
+        if (c.chosen)
+            EXPECT_EQ(chosen, user() + "/" + c.chosen);
+        else
+            EXPECT_NE(chosen, user() + "/" + c.before);
+        const QStringList before = programs.started;
+
+        // Should Enter open a dialog again, it is closed and told.
+        QStringList reopened;
+        QTimer close;
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                reopened << modal->windowTitle();
+                modal->close();
+            }
+        });
+        close.start(50);
+        QTest::keyClick(shown, Qt::Key_Return);
+        close.stop();
+        EXPECT_EQ(programs.started, before + QStringList("virn in " + chosen));
+        EXPECT_EQ(reopened, QStringList());
+        EXPECT_EQ(asked, c.typed ? 0 : 1) << "deleting asked once";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
+    savedHome.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedHome);
 }
 
 } // namespace
