@@ -216,6 +216,49 @@ TEST(RandomEdits, OnAQuestOfEveryKindOfStatement)
     editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 1000, 3);
 }
 
+// The server keeps each completion list it sent until the text changes: a kept answer carries
+// the id of the request it answers and follows an edit of a title.
+TEST(ServerCompletion, FollowsTheTextAndAnswersEachRequestsId)
+{
+    ServerHarness server;
+    const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+    const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% \"\n"
+                            "- ID: 2\n  capt: Поляна\n";
+    server.notify(QStringLiteral("textDocument/didOpen"),
+                  {{QStringLiteral("textDocument"),
+                    QJsonObject{{QStringLiteral("uri"), uri},
+                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    const QJsonObject params{
+        {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+        {QStringLiteral("position"), position(text, text.indexOf("% ") + 2)}};
+    auto offered = [&](const QJsonValue& id) {
+        const QJsonObject answer =
+            server.request(QStringLiteral("textDocument/completion"), params, id);
+        QStringList items;
+        for (const QJsonValue item :
+             answer[QLatin1String("result")][QLatin1String("items")].toArray())
+            items << item[QLatin1String("label")].toString() + u' ' +
+                         item[QLatin1String("detail")].toString();
+        return items;
+    };
+    const QStringList first{QStringLiteral("1 Начало"), QStringLiteral("2 Поляна")};
+    EXPECT_EQ(offered(QStringLiteral("первый")), first);
+    EXPECT_EQ(offered(7), first);
+    EXPECT_EQ(offered(QStringLiteral("a\"b")), first);
+    const qsizetype title = text.indexOf("Поляна");
+    server.notify(
+        QStringLiteral("textDocument/didChange"),
+        {{QStringLiteral("textDocument"),
+          QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
+         {QStringLiteral("contentChanges"),
+          QJsonArray{QJsonObject{
+              {QStringLiteral("range"), range(text, {title, title + qsizetype(qstrlen("Поляна"))})},
+              {QStringLiteral("text"), QStringLiteral("Опушка")}}}}});
+    EXPECT_EQ(offered(8), QStringList({QStringLiteral("1 Начало"), QStringLiteral("2 Опушка")}));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
