@@ -4,6 +4,7 @@
 #include "messagereader.h"
 #include "opendocument.h"
 #include "questanalysis.h"
+#include "roomedit.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -98,6 +99,10 @@ private:
     void schedule(Document& document);
 
     void applyRoomEdit(const QString& uri, const QString& label, const QByteArray& newText);
+    /// Tells why a room edit was refused, or, when `forceMakesIt`, asks the author whether to
+    /// make it all the same, and then calls `forced`.
+    void refuseRoomEdit(const document::RoomEdit& edit, bool forceMakesIt,
+                        const std::function<void()>& forced);
     void insertRoom(const QString& uri, int room);
     void moveRoom(const QString& uri, int room, std::optional<int> position, bool force);
     void deleteRoom(const QString& uri, int room, bool force);

@@ -259,6 +259,68 @@ TEST(ServerCompletion, FollowsTheTextAndAnswersEachRequestsId)
     EXPECT_EQ(offered(8), QStringList({QStringLiteral("1 Начало"), QStringLiteral("2 Опушка")}));
 }
 
+// A room edit that would change what a script does is made only when the author answers
+// «Всё равно»; one that force cannot make is only told.
+TEST(ServerRoomEdits, AskBeforeAnEditThatChangesAScript)
+{
+    ServerHarness server;
+    const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+    const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% 2\"\n  d2: rndm 2\n"
+                            "- ID: 2\n  capt: Поляна\n";
+    server.notify(QStringLiteral("textDocument/didOpen"),
+                  {{QStringLiteral("textDocument"),
+                    QJsonObject{{QStringLiteral("uri"), uri},
+                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    auto sentMethod = [&](const char* method) -> std::optional<QJsonObject> {
+        for (auto it = server.sent().begin(); it != server.sent().end(); ++it) {
+            if (it->value(QStringLiteral("method")) == QString::fromUtf8(method)) {
+                const QJsonObject found = *it;
+                server.sent().erase(it);
+                return found;
+            }
+        }
+        return std::nullopt;
+    };
+    auto execute = [&](const char* command, int room) {
+        server.request(QStringLiteral("workspace/executeCommand"),
+                       {{QStringLiteral("command"), QString::fromUtf8(command)},
+                        {QStringLiteral("arguments"), QJsonArray{uri, room, 1}}});
+    };
+    struct Case
+    {
+        const char* name;
+        const char* command;
+        int room;
+    };
+    // Room 1's script leads to room 2 and shows room 1 or 2 at random: deleting room 2 or
+    // moving it to place 1 changes what the script does.
+    for (const Case& c : {Case{"delete", "virn.deleteRoom", 2}, Case{"move", "virn.moveRoom", 2}}) {
+        execute(c.command, c.room);
+        const auto question = sentMethod("window/showMessageRequest");
+        ASSERT_TRUE(question) << c.name;
+        EXPECT_EQ(question->value(QStringLiteral(
+                      "params"))[QLatin1String("actions")][0][QLatin1String("title")],
+                  QStringLiteral("Всё равно"))
+            << c.name;
+        EXPECT_FALSE(sentMethod("workspace/applyEdit")) << c.name;
+        server.send({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                     {QStringLiteral("id"), question->value(QStringLiteral("id"))},
+                     {QStringLiteral("result"),
+                      QJsonObject{{QStringLiteral("title"), QStringLiteral("Всё равно")}}}});
+        EXPECT_TRUE(sentMethod("workspace/applyEdit")) << c.name;
+    }
+    // No room 5: force would not help, so nothing is asked.
+    server.sent().clear();
+    execute("virn.deleteRoom", 5);
+    EXPECT_FALSE(sentMethod("window/showMessageRequest"));
+    const auto told = sentMethod("window/showMessage");
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->value(QStringLiteral("params"))[QLatin1String("message")].toString().contains(
+        QStringLiteral("нет комнаты 5")));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
