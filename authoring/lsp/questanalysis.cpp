@@ -28,7 +28,7 @@ void shiftPlace(textform::RoomPlace& place, qsizetype delta)
 
 } // namespace
 
-QuestAnalysis::QuestAnalysis() = default;
+QuestAnalysis::QuestAnalysis(size_t roomsPerPart) : m_roomsPerPart(roomsPerPart) {}
 QuestAnalysis::~QuestAnalysis() = default;
 
 void QuestAnalysis::reset(const QByteArray& text)
@@ -41,6 +41,12 @@ void QuestAnalysis::reset(const QByteArray& text)
 void QuestAnalysis::readAll(const QByteArray& text)
 {
     m_entries = textform::roomEntries(text);
+    // A large text is read in parts at once where that gives the same as reading it whole.
+    if (std::optional<PartReading> parts = readInParts(text, m_entries, m_roomsPerPart)) {
+        m_read = std::move(parts->read);
+        m_roomTexts = std::move(parts->roomTexts);
+        return;
+    }
     m_read = textform::readText(text);
     m_roomTexts.assign(m_read.quest.rooms.size(), m_read.quest.texts);
 }

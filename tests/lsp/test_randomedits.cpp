@@ -2,7 +2,9 @@
 // request is answered, nothing crashes, and once each edit settles the published diagnostics
 // are those of the whole text read and checked by the library (readText, checkQuest).
 #include "check.h"
+#include "partreading.h"
 #include "placedfinding.h"
+#include "questanalysis.h"
 #include "serverharness.h"
 #include "textform.h"
 #include "textformreader.h"
@@ -214,6 +216,72 @@ TEST(RandomEdits, DiagnosticsEqualTheWholeCheckAfterEveryEdit)
 TEST(RandomEdits, OnAQuestOfEveryKindOfStatement)
 {
     editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 1000, 3);
+}
+
+// Each room, its places and findings and every text error as one line, for comparing two readings.
+QStringList readingLines(const virn::textform::ReadText& read,
+                         const std::vector<virn::document::PlacedFinding>& findings)
+{
+    QStringList lines;
+    auto span = [](TextSpan s) { return QStringLiteral("[%1,%2)").arg(s.begin).arg(s.end); };
+    for (size_t r = 0; r < read.quest.rooms.size(); ++r) {
+        const virn::Room& room = read.quest.rooms[r];
+        const virn::textform::RoomPlace& place = read.places[r];
+        QString line = QStringLiteral("%1 %2 %3 %4")
+                           .arg(room.number)
+                           .arg(room.idText(), span(place.entry), span(place.id));
+        for (const auto* field : room.fields())
+            line += u' ' + field->value_or(QStringLiteral("~"));
+        for (const virn::textform::FieldPlace& field : place.fields) {
+            line += QStringLiteral(" %1%2%3")
+                        .arg(field.present)
+                        .arg(span(field.key), span(field.value));
+            for (const TextSpan statement : field.statements)
+                line += span(statement);
+        }
+        lines << line;
+    }
+    for (const auto& error : read.errors)
+        lines << span(error.span) + error.message;
+    for (const auto& placed : findings)
+        lines << span(placed.span) + placed.finding.code + placed.finding.message;
+    return lines;
+}
+
+// A large text is read in parts on threads where that equals the whole reading: on texts edited
+// at random (broken, healed, rooms added, IDs out of order), the analysis read in parts of two
+// rooms equals readText and checkQuest of the whole text.
+TEST(PartReading, EqualsTheWholeReadingOfTextsEditedAtRandom)
+{
+    const QByteArray demo = fileText(QStringLiteral(VIRN_DEMO_TEXT));
+    // The unedited demo is read in parts: the comparison below is not of two whole readings.
+    ASSERT_TRUE(virn::lsp::readInParts(demo, virn::textform::roomEntries(demo), 2));
+    int inParts = 0;
+    for (const auto& [original, seed] :
+         {std::pair{demo, 4u}, {fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 5u}}) {
+        std::mt19937 random(seed);
+        for (int n = 0; n < 300; ++n) {
+            // One to three edits of the original text.
+            QByteArray text = original;
+            for (int k = int(random() % 3); k >= 0; --k) {
+                const Edit edit = randomEdit(text, random);
+                text.replace(edit.from, edit.to - edit.from, edit.inserted);
+            }
+            virn::lsp::QuestAnalysis analysis(2);
+            analysis.reset(text);
+            const virn::textform::ReadText whole = virn::textform::readText(text);
+            const QStringList expected = readingLines(
+                whole,
+                virn::document::placeFindings(whole, virn::authoring::checkQuest(whole.quest)));
+            ASSERT_EQ(lines(readingLines(analysis.read(), analysis.findings())), lines(expected))
+                << "edit " << n << ", seed " << seed << ", text:\n"
+                << text.toStdString();
+            inParts += virn::lsp::readInParts(text, virn::textform::roomEntries(text), 2) ? 1 : 0;
+        }
+    }
+    // Most edits leave a text that reads in parts, some one that must be read whole.
+    EXPECT_GT(inParts, 100);
+    EXPECT_LT(inParts, 600);
 }
 
 // The server keeps each completion list it sent until the text changes: a kept answer carries
