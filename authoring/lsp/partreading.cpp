@@ -15,9 +15,12 @@ using textform::TextSpan;
 // Parts read at once: a few, so that the server leaves the rest of the machine to the editor.
 constexpr size_t kMostParts = 4;
 
-// Whether every line of [from, to) is blank or a comment: what YAML reads as nothing.
-bool quiet(const QByteArray& text, qsizetype from, qsizetype to)
+} // namespace
+
+bool onlyBlankOrComments(const QByteArray& text, qsizetype from, qsizetype to)
 {
+    if (from == 0 && text.startsWith("\xef\xbb\xbf"))
+        from = 3;
     bool lineStart = true;
     for (qsizetype at = from; at < to; ++at) {
         const char c = text[at];
@@ -32,13 +35,15 @@ bool quiet(const QByteArray& text, qsizetype from, qsizetype to)
     return true;
 }
 
+namespace {
+
 bool quietOutside(const QByteArray& text, const std::vector<TextSpan>& entries)
 {
-    const qsizetype bom = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    if (!quiet(text, bom, entries.front().begin) || !quiet(text, entries.back().end, text.size()))
+    if (!onlyBlankOrComments(text, 0, entries.front().begin) ||
+        !onlyBlankOrComments(text, entries.back().end, text.size()))
         return false;
     for (size_t i = 1; i < entries.size(); ++i) {
-        if (!quiet(text, entries[i - 1].end, entries[i].begin))
+        if (!onlyBlankOrComments(text, entries[i - 1].end, entries[i].begin))
             return false;
     }
     return true;

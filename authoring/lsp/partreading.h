@@ -18,6 +18,10 @@ struct PartReading
     std::vector<std::shared_ptr<const TextStore>> roomTexts;
 };
 
+/// Whether every line of [from, to) of `text` is blank or a comment, which YAML reads as nothing:
+/// what may lie outside the room entries of a text that reads as its entries alone.
+bool onlyBlankOrComments(const QByteArray& text, qsizetype from, qsizetype to);
+
 /// At least this many room entries in each part.
 constexpr size_t kRoomsPerPart = 1000;
 

@@ -80,6 +80,16 @@ void QuestAnalysis::update(const QByteArray& text, qsizetype from, qsizetype to,
     }
     const size_t oldEnd = old.size() - suffix;
     const size_t newEnd = entries.size() - suffix;
+    // A line put between entries is read by a whole reading (as a damage, unless blank or a
+    // comment) but lies in no entry read again.
+    for (size_t i = prefix; i <= newEnd; ++i) {
+        const qsizetype gapBegin = i == 0 ? 0 : entries[i - 1].end;
+        const qsizetype gapEnd = i < entries.size() ? entries[i].begin : text.size();
+        if (!onlyBlankOrComments(text, gapBegin, gapEnd)) {
+            reset(text);
+            return;
+        }
+    }
     textform::ReadText middle;
     if (newEnd > prefix) {
         middle = textform::readText(text, {entries[prefix].begin, entries[newEnd - 1].end});

@@ -218,6 +218,38 @@ TEST(RandomEdits, OnAQuestOfEveryKindOfStatement)
     editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 1000, 3);
 }
 
+// A line typed between two entries belongs to neither, yet the whole text reads it: the
+// diagnostics after it are those of the whole text (a damage here), and a comment there is none.
+TEST(RandomEdits, ALineBetweenEntriesIsReadAsTheWholeTextReadsIt)
+{
+    const QByteArray text = "- ID: 1\n  capt: А\n  d1: \"% 2\"\n- ID: 2\n  capt: Б\n";
+    const qsizetype second = text.indexOf("- ID: 2");
+    for (const QByteArray& inserted : {QByteArray("foo\n"), QByteArray("# заметка\n")}) {
+        ServerHarness server;
+        const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+        server.notify(QStringLiteral("textDocument/didOpen"),
+                      {{QStringLiteral("textDocument"),
+                        QJsonObject{{QStringLiteral("uri"), uri},
+                                    {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                    {QStringLiteral("version"), 1},
+                                    {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+        ASSERT_TRUE(server.diagnostics(uri));
+        server.notify(
+            QStringLiteral("textDocument/didChange"),
+            {{QStringLiteral("textDocument"),
+              QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
+             {QStringLiteral("contentChanges"),
+              QJsonArray{QJsonObject{{QStringLiteral("range"), range(text, {second, second})},
+                                     {QStringLiteral("text"), QString::fromUtf8(inserted)}}}}});
+        QByteArray edited = text;
+        edited.insert(second, inserted);
+        const auto diagnostics = server.diagnostics(uri);
+        ASSERT_TRUE(diagnostics);
+        EXPECT_EQ(lines(published(*diagnostics)), lines(expectedDiagnostics(edited)))
+            << inserted.toStdString();
+    }
+}
+
 // Each room, its places and findings and every text error as one line, for comparing two readings.
 QStringList readingLines(const virn::textform::ReadText& read,
                          const std::vector<virn::document::PlacedFinding>& findings)
