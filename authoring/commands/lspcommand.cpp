@@ -27,7 +27,7 @@ int runLsp(const QStringList& arguments)
     bool finished = false;
     lsp::StdioTransport* output = nullptr;
     lsp::LspServer server(
-        [&](const QJsonObject& message) {
+        [&](const QByteArray& message) {
             if (output && !output->send(message)) {
                 // The client is gone: nobody reads the answers.
                 finished = true;

@@ -230,16 +230,26 @@ QString outOfRange(int room, int count)
     return QStringLiteral("нет комнаты %1: в квесте комнат %2").arg(room).arg(count);
 }
 
+// Why an edit of room `room` cannot be made: the text is damaged, or the room is not one of
+// `lowest` to the last.
+std::optional<RoomEdit> refusal(const ReadText& read, int room, int lowest)
+{
+    if (auto bad = damaged(read))
+        return bad;
+    const int count = read.quest.roomCount();
+    if (room < lowest || room > count)
+        return refused({outOfRange(room, count)});
+    return std::nullopt;
+}
+
 } // namespace
 
 RoomEdit insertRoomAfter(const QByteArray& text, int room, bool force)
 {
     const ReadText read = textform::readText(text);
-    if (auto bad = damaged(read))
-        return *bad;
+    if (auto why = refusal(read, room, 0))
+        return *why;
     const int count = read.quest.roomCount();
-    if (room < 0 || room > count)
-        return refused({outOfRange(room, count)});
     if (count >= 32767)
         return refused({QStringLiteral("в квесте уже 32767 комнат, больше номеров нет")});
     Order order;
@@ -256,11 +266,9 @@ RoomEdit insertRoomAfter(const QByteArray& text, int room, bool force)
 RoomEdit moveRoom(const QByteArray& text, int room, int position, bool force)
 {
     const ReadText read = textform::readText(text);
-    if (auto bad = damaged(read))
-        return *bad;
+    if (auto why = refusal(read, room, 1))
+        return *why;
     const int count = read.quest.roomCount();
-    if (room < 1 || room > count)
-        return refused({outOfRange(room, count)});
     if (position < 1 || position > count)
         return refused({outOfRange(position, count)});
     Order order;
@@ -275,11 +283,9 @@ RoomEdit moveRoom(const QByteArray& text, int room, int position, bool force)
 RoomEdit deleteRoom(const QByteArray& text, int room, bool force)
 {
     const ReadText read = textform::readText(text);
-    if (auto bad = damaged(read))
-        return *bad;
+    if (auto why = refusal(read, room, 1))
+        return *why;
     const int count = read.quest.roomCount();
-    if (room < 1 || room > count)
-        return refused({outOfRange(room, count)});
     Order order;
     order.deleted = room;
     for (int p = 1; p <= count; ++p) {

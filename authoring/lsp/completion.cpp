@@ -1,6 +1,7 @@
 #include "completion.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <array>
@@ -10,6 +11,9 @@ namespace virn::lsp {
 namespace {
 
 constexpr int kItemValue = 12;
+// A room number has at most five digits (32767); the lists kept for one state of a document.
+constexpr qsizetype kMostRoomDigits = 5;
+constexpr size_t kMostCachedLists = 64;
 constexpr int kItemKeyword = 14;
 
 struct CommandHelp
@@ -59,8 +63,10 @@ QJsonObject roomItems(const QuestAnalysis& analysis, const QString& digits)
             add(number);
         return list(items, count > kMostRoomItems);
     }
-    // No room number starts with 0.
-    qint64 first = digits.startsWith(u'0') ? count + 1 : digits.toLongLong();
+    // No room number starts with 0 or has more digits than the last room can have.
+    if (digits.startsWith(u'0') || digits.size() > kMostRoomDigits)
+        return list(items, false);
+    qint64 first = digits.toLongLong();
     for (qint64 run = 1; first <= count; first *= 10, run *= 10) {
         for (qint64 number = first; number < first + run && number <= count; ++number) {
             if (items.size() == kMostRoomItems)
@@ -97,12 +103,12 @@ qsizetype scriptValueStart(const QuestAnalysis& analysis, int number, qsizetype 
 
 } // namespace
 
-QJsonObject completionAt(const OpenDocument& document, const QuestAnalysis& analysis,
-                         qsizetype offset)
+CompletionQuery completionQueryAt(const OpenDocument& document, const QuestAnalysis& analysis,
+                                  qsizetype offset)
 {
     const int number = analysis.roomAt(offset);
     if (number == 0 || size_t(number) > analysis.read().places.size())
-        return list({}, false);
+        return {};
     const QByteArray& text = document.text();
     const qsizetype lineStart = document.lines().lineStart(document.lines().lineOf(offset));
     const QString line = QString::fromUtf8(text.constData() + lineStart, offset - lineStart);
@@ -114,7 +120,7 @@ QJsonObject completionAt(const OpenDocument& document, const QuestAnalysis& anal
     } else {
         const qsizetype start = scriptValueStart(analysis, number, offset);
         if (start < 0)
-            return list({}, false);
+            return {};
         const qsizetype from = std::max(start, lineStart);
         script = QString::fromUtf8(text.constData() + from, offset - from);
     }
@@ -122,11 +128,42 @@ QJsonObject completionAt(const OpenDocument& document, const QuestAnalysis& anal
         QStringLiteral("(?:^|[\\s;\",])(?:%|end)\\s+(\\d*)$"),
         QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = roomNumber.match(script); match.hasMatch())
-        return roomItems(analysis, match.captured(1));
+        return {CompletionQuery::Kind::Rooms, match.captured(1)};
     static const QRegularExpression statementStart(QStringLiteral("(?:^|;)[\\s\"]*[%\\w]*$"));
     if (statementStart.match(script).hasMatch())
+        return {CompletionQuery::Kind::Commands, {}};
+    return {};
+}
+
+QJsonObject completionList(const QuestAnalysis& analysis, const CompletionQuery& query)
+{
+    switch (query.kind) {
+    case CompletionQuery::Kind::Rooms:
+        return roomItems(analysis, query.digits);
+    case CompletionQuery::Kind::Commands:
         return commandItems();
+    case CompletionQuery::Kind::Nothing:
+        break;
+    }
     return list({}, false);
+}
+
+QJsonObject completionAt(const OpenDocument& document, const QuestAnalysis& analysis,
+                         qsizetype offset)
+{
+    return completionList(analysis, completionQueryAt(document, analysis, offset));
+}
+
+const QByteArray& CompletionCache::listFor(const QuestAnalysis& analysis,
+                                           const CompletionQuery& query)
+{
+    const std::pair<int, QString> key{int(query.kind), query.digits};
+    if (const auto kept = m_lists.find(key); kept != m_lists.end())
+        return kept->second;
+    if (m_lists.size() >= kMostCachedLists)
+        m_lists.clear();
+    return m_lists[key] =
+               QJsonDocument(completionList(analysis, query)).toJson(QJsonDocument::Compact);
 }
 
 } // namespace virn::lsp

@@ -1,6 +1,5 @@
 #include "lspserver.h"
 
-#include "completion.h"
 #include "hovertext.h"
 #include "inlayhints.h"
 #include "outline.h"
@@ -110,9 +109,10 @@ LspServer::LspServer(Sender send, ExitHandler exit, PreviewLocator preview, QObj
         Document& d = located(p);
         return foldingRanges(d.text, d.analysis);
     };
-    m_requests[str("textDocument/completion")] = [=](const QJsonObject& p) -> QJsonValue {
+    m_serialisedRequests[str("textDocument/completion")] = [=](const QJsonObject& p) {
         Document& d = located(p);
-        return completionAt(d.text, d.analysis, offset(d, p));
+        return d.completions.listFor(d.analysis,
+                                     completionQueryAt(d.text, d.analysis, offset(d, p)));
     };
     m_requests[str("textDocument/inlayHint")] = [=](const QJsonObject& p) -> QJsonValue {
         Document& d = located(p);
@@ -205,12 +205,16 @@ void LspServer::handleRequest(const QJsonValue& id, const QString& method,
         return;
     }
     const auto handler = m_requests.find(method);
-    if (handler == m_requests.end()) {
+    const auto serialised = m_serialisedRequests.find(method);
+    if (handler == m_requests.end() && serialised == m_serialisedRequests.end()) {
         respondError(id, errc::kMethodNotFound, QStringLiteral("неизвестный метод ") + method);
         return;
     }
     try {
-        respond(id, handler->second(params));
+        if (handler != m_requests.end())
+            respond(id, handler->second(params));
+        else
+            respondSerialised(id, serialised->second(params));
     } catch (const RequestError& error) {
         respondError(id, error.code, error.message);
     } catch (const std::exception& error) {
@@ -255,21 +259,34 @@ void LspServer::handleResponse(const QJsonObject& message)
     }
 }
 
+void LspServer::send(const QJsonObject& message)
+{
+    m_send(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
 void LspServer::respond(const QJsonValue& id, const QJsonValue& result)
 {
-    m_send({{str("jsonrpc"), str("2.0")}, {str("id"), id}, {str("result"), result}});
+    send({{str("jsonrpc"), str("2.0")}, {str("id"), id}, {str("result"), result}});
+}
+
+void LspServer::respondSerialised(const QJsonValue& id, const QByteArray& result)
+{
+    // The id as JSON: a one-element array's text without its brackets.
+    const QByteArray idJson = QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact);
+    m_send("{\"id\":" + idJson.mid(1, idJson.size() - 2) +
+           ",\"jsonrpc\":\"2.0\",\"result\":" + result + '}');
 }
 
 void LspServer::respondError(const QJsonValue& id, int code, const QString& message)
 {
-    m_send({{str("jsonrpc"), str("2.0")},
-            {str("id"), id},
-            {str("error"), QJsonObject{{str("code"), code}, {str("message"), message}}}});
+    send({{str("jsonrpc"), str("2.0")},
+          {str("id"), id},
+          {str("error"), QJsonObject{{str("code"), code}, {str("message"), message}}}});
 }
 
 void LspServer::notify(const QString& method, const QJsonObject& params)
 {
-    m_send({{str("jsonrpc"), str("2.0")}, {str("method"), method}, {str("params"), params}});
+    send({{str("jsonrpc"), str("2.0")}, {str("method"), method}, {str("params"), params}});
 }
 
 void LspServer::request(const QString& method, const QJsonObject& params,
@@ -277,10 +294,10 @@ void LspServer::request(const QString& method, const QJsonObject& params,
 {
     const int id = m_nextRequest++;
     m_waiting[id] = std::move(onResult);
-    m_send({{str("jsonrpc"), str("2.0")},
-            {str("id"), id},
-            {str("method"), method},
-            {str("params"), params}});
+    send({{str("jsonrpc"), str("2.0")},
+          {str("id"), id},
+          {str("method"), method},
+          {str("params"), params}});
 }
 
 void LspServer::showMessage(int type, const QString& text)
@@ -392,6 +409,7 @@ void LspServer::analyse(Document& document)
                                  document.to - document.from);
     document.analysed = true;
     document.whole = false;
+    document.completions.clear();
 }
 
 void LspServer::schedule(Document& document)

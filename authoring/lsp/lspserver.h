@@ -1,8 +1,10 @@
 #pragma once
 
+#include "completion.h"
 #include "messagereader.h"
 #include "opendocument.h"
 #include "questanalysis.h"
+#include "roomedit.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,7 +36,8 @@ class LspServer : public QObject
     Q_OBJECT
 
 public:
-    using Sender = std::function<void(const QJsonObject&)>;
+    /// Sends one message, given as its compact JSON.
+    using Sender = std::function<void(const QByteArray& message)>;
     using ExitHandler = std::function<void(int status)>;
     /// The address that plays the quest text file `path` from room `room` in a running live
     /// preview, or nothing when none runs.
@@ -56,6 +59,7 @@ private:
     {
         OpenDocument text;
         QuestAnalysis analysis;
+        CompletionCache completions; // of the analysis as it is
         QTimer* settle = nullptr;
         bool analysed = false; // the analysis follows the text
         bool whole = false;    // the change was the whole text
@@ -64,12 +68,16 @@ private:
         qsizetype delta = 0; // the current length less that of the analysed text
     };
     using Handler = std::function<QJsonValue(const QJsonObject& params)>;
+    /// A handler whose result comes serialised, to be sent as it is.
+    using SerialisedHandler = std::function<QByteArray(const QJsonObject& params)>;
 
     void handleMessage(const QJsonObject& message);
     void handleRequest(const QJsonValue& id, const QString& method, const QJsonObject& params);
     void handleNotification(const QString& method, const QJsonObject& params);
     void handleResponse(const QJsonObject& message);
+    void send(const QJsonObject& message);
     void respond(const QJsonValue& id, const QJsonValue& result);
+    void respondSerialised(const QJsonValue& id, const QByteArray& result);
     void respondError(const QJsonValue& id, int code, const QString& message);
     void notify(const QString& method, const QJsonObject& params);
     /// Sends a request to the client; `onResult` gets its result (null after an error).
@@ -91,6 +99,10 @@ private:
     void schedule(Document& document);
 
     void applyRoomEdit(const QString& uri, const QString& label, const QByteArray& newText);
+    /// Tells why a room edit was refused, or, when `forceMakesIt`, asks the author whether to
+    /// make it all the same, and then calls `forced`.
+    void refuseRoomEdit(const document::RoomEdit& edit, bool forceMakesIt,
+                        const std::function<void()>& forced);
     void insertRoom(const QString& uri, int room);
     void moveRoom(const QString& uri, int room, std::optional<int> position, bool force);
     void deleteRoom(const QString& uri, int room, bool force);
@@ -110,6 +122,7 @@ private:
     int m_settleMs = kDefaultSettleMs;
     bool m_clientShowsDocuments = false;
     std::map<QString, Handler> m_requests;
+    std::map<QString, SerialisedHandler> m_serialisedRequests;
     std::map<QString, std::unique_ptr<Document>> m_documents;
     std::map<int, std::function<void(const QJsonValue&)>> m_waiting;
     int m_nextRequest = 1;

@@ -28,7 +28,7 @@ void shiftPlace(textform::RoomPlace& place, qsizetype delta)
 
 } // namespace
 
-QuestAnalysis::QuestAnalysis() = default;
+QuestAnalysis::QuestAnalysis(size_t roomsPerPart) : m_roomsPerPart(roomsPerPart) {}
 QuestAnalysis::~QuestAnalysis() = default;
 
 void QuestAnalysis::reset(const QByteArray& text)
@@ -41,6 +41,12 @@ void QuestAnalysis::reset(const QByteArray& text)
 void QuestAnalysis::readAll(const QByteArray& text)
 {
     m_entries = textform::roomEntries(text);
+    // A large text is read in parts at once where that gives the same as reading it whole.
+    if (std::optional<PartReading> parts = readInParts(text, m_entries, m_roomsPerPart)) {
+        m_read = std::move(parts->read);
+        m_roomTexts = std::move(parts->roomTexts);
+        return;
+    }
     m_read = textform::readText(text);
     m_roomTexts.assign(m_read.quest.rooms.size(), m_read.quest.texts);
 }
@@ -74,6 +80,16 @@ void QuestAnalysis::update(const QByteArray& text, qsizetype from, qsizetype to,
     }
     const size_t oldEnd = old.size() - suffix;
     const size_t newEnd = entries.size() - suffix;
+    // A line put between entries is read by a whole reading (as a damage, unless blank or a
+    // comment) but lies in no entry read again.
+    for (size_t i = prefix; i <= newEnd; ++i) {
+        const qsizetype gapBegin = i == 0 ? 0 : entries[i - 1].end;
+        const qsizetype gapEnd = i < entries.size() ? entries[i].begin : text.size();
+        if (!onlyBlankOrComments(text, gapBegin, gapEnd)) {
+            reset(text);
+            return;
+        }
+    }
     textform::ReadText middle;
     if (newEnd > prefix) {
         middle = textform::readText(text, {entries[prefix].begin, entries[newEnd - 1].end});

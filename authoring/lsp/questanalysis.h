@@ -1,5 +1,6 @@
 #pragma once
 
+#include "partreading.h"
 #include "placedfinding.h"
 #include "quest.h"
 #include "roomgraph.h"
@@ -22,7 +23,8 @@ using textform::TextSpan;
 class QuestAnalysis
 {
 public:
-    QuestAnalysis();
+    /// A text of at least two parts of `roomsPerPart` room entries is read in parts at once.
+    explicit QuestAnalysis(size_t roomsPerPart = kRoomsPerPart);
     ~QuestAnalysis();
     QuestAnalysis(const QuestAnalysis&) = delete;
     QuestAnalysis& operator=(const QuestAnalysis&) = delete;
@@ -51,6 +53,7 @@ private:
     void checkAll();
     void complete();
 
+    size_t m_roomsPerPart;
     std::vector<TextSpan> m_entries;
     textform::ReadText m_read;
     std::vector<std::shared_ptr<const TextStore>> m_roomTexts; // what each room's texts use

@@ -78,6 +78,26 @@ void LspServer::applyRoomEdit(const QString& uri, const QString& label, const QB
             [](const QJsonValue&) {});
 }
 
+void LspServer::refuseRoomEdit(const document::RoomEdit& edit, bool forceMakesIt,
+                               const std::function<void()>& forced)
+{
+    // Only an edit that force makes possible is offered again.
+    if (!forceMakesIt) {
+        showMessage(kMessageWarning, edit.warnings.join(u'\n'));
+        return;
+    }
+    // The edit would change what a script does: the author decides.
+    request(str("window/showMessageRequest"),
+            {{str("type"), kMessageWarning},
+             {str("message"), edit.warnings.join(u'\n')},
+             {str("actions"), QJsonArray{QJsonObject{{str("title"), kForce}},
+                                         QJsonObject{{str("title"), str("Отмена")}}}}},
+            [forced](const QJsonValue& choice) {
+                if (choice[str("title")].toString() == kForce)
+                    forced();
+            });
+}
+
 void LspServer::insertRoom(const QString& uri, int room)
 {
     const document::RoomEdit edit =
@@ -127,21 +147,10 @@ void LspServer::moveRoom(const QString& uri, int room, std::optional<int> positi
     const QString label =
         QStringLiteral("Переместить комнату %1 на место %2").arg(room).arg(*position);
     if (edit.refused) {
-        // Only an edit that force makes possible is offered again.
-        if (force || document::moveRoom(document->text.text(), room, *position, true).refused) {
-            showMessage(kMessageWarning, edit.warnings.join(u'\n'));
-            return;
-        }
-        // The edit would change what a script does: the author decides.
-        request(str("window/showMessageRequest"),
-                {{str("type"), kMessageWarning},
-                 {str("message"), edit.warnings.join(u'\n')},
-                 {str("actions"), QJsonArray{QJsonObject{{str("title"), kForce}},
-                                             QJsonObject{{str("title"), str("Отмена")}}}}},
-                [this, uri, room, position](const QJsonValue& choice) {
-                    if (choice[str("title")].toString() == kForce)
-                        moveRoom(uri, room, position, true);
-                });
+        refuseRoomEdit(
+            edit,
+            !force && !document::moveRoom(document->text.text(), room, *position, true).refused,
+            [this, uri, room, position] { moveRoom(uri, room, position, true); });
         return;
     }
     applyRoomEdit(uri, label, edit.text);
@@ -156,19 +165,9 @@ void LspServer::deleteRoom(const QString& uri, int room, bool force)
         return;
     const document::RoomEdit edit = document::deleteRoom(document->text.text(), room, force);
     if (edit.refused) {
-        if (force || document::deleteRoom(document->text.text(), room, true).refused) {
-            showMessage(kMessageWarning, edit.warnings.join(u'\n'));
-            return;
-        }
-        request(str("window/showMessageRequest"),
-                {{str("type"), kMessageWarning},
-                 {str("message"), edit.warnings.join(u'\n')},
-                 {str("actions"), QJsonArray{QJsonObject{{str("title"), kForce}},
-                                             QJsonObject{{str("title"), str("Отмена")}}}}},
-                [this, uri, room](const QJsonValue& choice) {
-                    if (choice[str("title")].toString() == kForce)
-                        deleteRoom(uri, room, true);
-                });
+        refuseRoomEdit(edit,
+                       !force && !document::deleteRoom(document->text.text(), room, true).refused,
+                       [this, uri, room] { deleteRoom(uri, room, true); });
         return;
     }
     applyRoomEdit(uri, QStringLiteral("Удалить комнату %1").arg(room), edit.text);

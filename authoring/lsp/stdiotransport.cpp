@@ -1,6 +1,5 @@
 #include "stdiotransport.h"
 
-#include <QJsonDocument>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -37,9 +36,8 @@ void StdioTransport::readAvailable()
         m_onFrame(*frame);
 }
 
-bool StdioTransport::send(const QJsonObject& message)
+bool StdioTransport::send(const QByteArray& body)
 {
-    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
     const QByteArray bytes =
         "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     qsizetype written = 0;

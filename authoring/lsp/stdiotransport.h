@@ -2,7 +2,7 @@
 
 #include "messagereader.h"
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
@@ -26,8 +26,8 @@ public:
                    QObject* parent = nullptr);
     ~StdioTransport() override;
 
-    /// Writes one message; returns false when the output is gone.
-    bool send(const QJsonObject& message);
+    /// Writes one message (its JSON text); returns false when the output is gone.
+    bool send(const QByteArray& body);
 
 private:
     void readAvailable();

@@ -16,8 +16,11 @@ class ServerHarness
 {
 public:
     explicit ServerHarness(int settleMs = 0)
-        : m_server([this](const QJsonObject& message) { m_sent.push_back(message); },
-                   [this](int status) { m_exitStatus = status; })
+        : m_server(
+              [this](const QByteArray& message) {
+                  m_sent.push_back(QJsonDocument::fromJson(message).object());
+              },
+              [this](int status) { m_exitStatus = status; })
     {
         const QJsonObject answer = request(QStringLiteral("initialize"),
                                            {{QStringLiteral("capabilities"), QJsonObject()},
@@ -42,14 +45,19 @@ public:
     /// Sends a request and gives its answer (the whole response message).
     QJsonObject request(const QString& method, const QJsonObject& params)
     {
-        const int id = m_nextId++;
+        return request(method, params, m_nextId++);
+    }
+
+    /// The same with the request's id given (a number or a text).
+    QJsonObject request(const QString& method, const QJsonObject& params, const QJsonValue& id)
+    {
         send({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
               {QStringLiteral("id"), id},
               {QStringLiteral("method"), method},
               {QStringLiteral("params"), params}});
         for (auto it = m_sent.begin(); it != m_sent.end(); ++it) {
             if (it->contains(QStringLiteral("id")) && !it->contains(QStringLiteral("method")) &&
-                it->value(QStringLiteral("id")).toInt() == id) {
+                it->value(QStringLiteral("id")) == id) {
                 QJsonObject answer = *it;
                 m_sent.erase(it);
                 return answer;

@@ -158,6 +158,9 @@ TEST(LspFeatures, CompletionOffersRoomsAfterAMoveAndCommandsAtAStatementsStart)
         {"after a semicolon",
          room(1, "Начало", "msg А; r‸") + rooms,
          {"%", "msg", "end", "rand", "rndm"}},
+        {"after more digits than a room number has",
+         room(1, "Начало", "\"% 123456789012345678901‸\"") + rooms,
+         {}},
         {"inside a message", room(1, "Начало", "msg При‸вет") + rooms, {}},
         {"in a caption", room(1, "Нач‸ало", "\"% 1\"") + rooms, {}},
     };

@@ -2,7 +2,9 @@
 // request is answered, nothing crashes, and once each edit settles the published diagnostics
 // are those of the whole text read and checked by the library (readText, checkQuest).
 #include "check.h"
+#include "partreading.h"
 #include "placedfinding.h"
+#include "questanalysis.h"
 #include "serverharness.h"
 #include "textform.h"
 #include "textformreader.h"
@@ -214,6 +216,209 @@ TEST(RandomEdits, DiagnosticsEqualTheWholeCheckAfterEveryEdit)
 TEST(RandomEdits, OnAQuestOfEveryKindOfStatement)
 {
     editAtRandom(fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 1000, 3);
+}
+
+// A line typed between two entries belongs to neither, yet the whole text reads it: the
+// diagnostics after it are those of the whole text (a damage here), and a comment there is none.
+TEST(RandomEdits, ALineBetweenEntriesIsReadAsTheWholeTextReadsIt)
+{
+    const QByteArray text = "- ID: 1\n  capt: А\n  d1: \"% 2\"\n- ID: 2\n  capt: Б\n";
+    const qsizetype second = text.indexOf("- ID: 2");
+    for (const QByteArray& inserted : {QByteArray("foo\n"), QByteArray("# заметка\n")}) {
+        ServerHarness server;
+        const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+        server.notify(QStringLiteral("textDocument/didOpen"),
+                      {{QStringLiteral("textDocument"),
+                        QJsonObject{{QStringLiteral("uri"), uri},
+                                    {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                    {QStringLiteral("version"), 1},
+                                    {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+        ASSERT_TRUE(server.diagnostics(uri));
+        server.notify(
+            QStringLiteral("textDocument/didChange"),
+            {{QStringLiteral("textDocument"),
+              QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
+             {QStringLiteral("contentChanges"),
+              QJsonArray{QJsonObject{{QStringLiteral("range"), range(text, {second, second})},
+                                     {QStringLiteral("text"), QString::fromUtf8(inserted)}}}}});
+        QByteArray edited = text;
+        edited.insert(second, inserted);
+        const auto diagnostics = server.diagnostics(uri);
+        ASSERT_TRUE(diagnostics);
+        EXPECT_EQ(lines(published(*diagnostics)), lines(expectedDiagnostics(edited)))
+            << inserted.toStdString();
+    }
+}
+
+// Each room, its places and findings and every text error as one line, for comparing two readings.
+QStringList readingLines(const virn::textform::ReadText& read,
+                         const std::vector<virn::document::PlacedFinding>& findings)
+{
+    QStringList lines;
+    auto span = [](TextSpan s) { return QStringLiteral("[%1,%2)").arg(s.begin).arg(s.end); };
+    for (size_t r = 0; r < read.quest.rooms.size(); ++r) {
+        const virn::Room& room = read.quest.rooms[r];
+        const virn::textform::RoomPlace& place = read.places[r];
+        QString line = QStringLiteral("%1 %2 %3 %4")
+                           .arg(room.number)
+                           .arg(room.idText(), span(place.entry), span(place.id));
+        for (const auto* field : room.fields())
+            line += u' ' + field->value_or(QStringLiteral("~"));
+        for (const virn::textform::FieldPlace& field : place.fields) {
+            line += QStringLiteral(" %1%2%3")
+                        .arg(field.present)
+                        .arg(span(field.key), span(field.value));
+            for (const TextSpan statement : field.statements)
+                line += span(statement);
+        }
+        lines << line;
+    }
+    for (const auto& error : read.errors)
+        lines << span(error.span) + error.message;
+    for (const auto& placed : findings)
+        lines << span(placed.span) + placed.finding.code + placed.finding.message;
+    return lines;
+}
+
+// A large text is read in parts on threads where that equals the whole reading: on texts edited
+// at random (broken, healed, rooms added, IDs out of order), the analysis read in parts of two
+// rooms equals readText and checkQuest of the whole text.
+TEST(PartReading, EqualsTheWholeReadingOfTextsEditedAtRandom)
+{
+    const QByteArray demo = fileText(QStringLiteral(VIRN_DEMO_TEXT));
+    // The unedited demo is read in parts: the comparison below is not of two whole readings.
+    ASSERT_TRUE(virn::lsp::readInParts(demo, virn::textform::roomEntries(demo), 2));
+    int inParts = 0;
+    for (const auto& [original, seed] :
+         {std::pair{demo, 4u}, {fileText(QStringLiteral(VIRN_LSP_FIXTURES "/faults.yaml")), 5u}}) {
+        std::mt19937 random(seed);
+        for (int n = 0; n < 300; ++n) {
+            // One to three edits of the original text.
+            QByteArray text = original;
+            for (int k = int(random() % 3); k >= 0; --k) {
+                const Edit edit = randomEdit(text, random);
+                text.replace(edit.from, edit.to - edit.from, edit.inserted);
+            }
+            virn::lsp::QuestAnalysis analysis(2);
+            analysis.reset(text);
+            const virn::textform::ReadText whole = virn::textform::readText(text);
+            const QStringList expected = readingLines(
+                whole,
+                virn::document::placeFindings(whole, virn::authoring::checkQuest(whole.quest)));
+            ASSERT_EQ(lines(readingLines(analysis.read(), analysis.findings())), lines(expected))
+                << "edit " << n << ", seed " << seed << ", text:\n"
+                << text.toStdString();
+            inParts += virn::lsp::readInParts(text, virn::textform::roomEntries(text), 2) ? 1 : 0;
+        }
+    }
+    // Most edits leave a text that reads in parts, some one that must be read whole.
+    EXPECT_GT(inParts, 100);
+    EXPECT_LT(inParts, 600);
+}
+
+// The server keeps each completion list it sent until the text changes: a kept answer carries
+// the id of the request it answers and follows an edit of a title.
+TEST(ServerCompletion, FollowsTheTextAndAnswersEachRequestsId)
+{
+    ServerHarness server;
+    const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+    const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% \"\n"
+                            "- ID: 2\n  capt: Поляна\n";
+    server.notify(QStringLiteral("textDocument/didOpen"),
+                  {{QStringLiteral("textDocument"),
+                    QJsonObject{{QStringLiteral("uri"), uri},
+                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    const QJsonObject params{
+        {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+        {QStringLiteral("position"), position(text, text.indexOf("% ") + 2)}};
+    auto offered = [&](const QJsonValue& id) {
+        const QJsonObject answer =
+            server.request(QStringLiteral("textDocument/completion"), params, id);
+        QStringList items;
+        for (const QJsonValue item :
+             answer[QLatin1String("result")][QLatin1String("items")].toArray())
+            items << item[QLatin1String("label")].toString() + u' ' +
+                         item[QLatin1String("detail")].toString();
+        return items;
+    };
+    const QStringList first{QStringLiteral("1 Начало"), QStringLiteral("2 Поляна")};
+    EXPECT_EQ(offered(QStringLiteral("первый")), first);
+    EXPECT_EQ(offered(7), first);
+    EXPECT_EQ(offered(QStringLiteral("a\"b")), first);
+    const qsizetype title = text.indexOf("Поляна");
+    server.notify(
+        QStringLiteral("textDocument/didChange"),
+        {{QStringLiteral("textDocument"),
+          QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
+         {QStringLiteral("contentChanges"),
+          QJsonArray{QJsonObject{
+              {QStringLiteral("range"), range(text, {title, title + qsizetype(qstrlen("Поляна"))})},
+              {QStringLiteral("text"), QStringLiteral("Опушка")}}}}});
+    EXPECT_EQ(offered(8), QStringList({QStringLiteral("1 Начало"), QStringLiteral("2 Опушка")}));
+}
+
+// A room edit that would change what a script does is made only when the author answers
+// «Всё равно»; one that force cannot make is only told.
+TEST(ServerRoomEdits, AskBeforeAnEditThatChangesAScript)
+{
+    ServerHarness server;
+    const QString uri = QStringLiteral("file:///tmp/quest.yaml");
+    const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% 2\"\n  d2: rndm 2\n"
+                            "- ID: 2\n  capt: Поляна\n";
+    server.notify(QStringLiteral("textDocument/didOpen"),
+                  {{QStringLiteral("textDocument"),
+                    QJsonObject{{QStringLiteral("uri"), uri},
+                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                                {QStringLiteral("version"), 1},
+                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    auto sentMethod = [&](const char* method) -> std::optional<QJsonObject> {
+        for (auto it = server.sent().begin(); it != server.sent().end(); ++it) {
+            if (it->value(QStringLiteral("method")) == QString::fromUtf8(method)) {
+                const QJsonObject found = *it;
+                server.sent().erase(it);
+                return found;
+            }
+        }
+        return std::nullopt;
+    };
+    auto execute = [&](const char* command, int room) {
+        server.request(QStringLiteral("workspace/executeCommand"),
+                       {{QStringLiteral("command"), QString::fromUtf8(command)},
+                        {QStringLiteral("arguments"), QJsonArray{uri, room, 1}}});
+    };
+    struct Case
+    {
+        const char* name;
+        const char* command;
+        int room;
+    };
+    // Room 1's script leads to room 2 and shows room 1 or 2 at random: deleting room 2 or
+    // moving it to place 1 changes what the script does.
+    for (const Case& c : {Case{"delete", "virn.deleteRoom", 2}, Case{"move", "virn.moveRoom", 2}}) {
+        execute(c.command, c.room);
+        const auto question = sentMethod("window/showMessageRequest");
+        ASSERT_TRUE(question) << c.name;
+        EXPECT_EQ(question->value(QStringLiteral(
+                      "params"))[QLatin1String("actions")][0][QLatin1String("title")],
+                  QStringLiteral("Всё равно"))
+            << c.name;
+        EXPECT_FALSE(sentMethod("workspace/applyEdit")) << c.name;
+        server.send({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                     {QStringLiteral("id"), question->value(QStringLiteral("id"))},
+                     {QStringLiteral("result"),
+                      QJsonObject{{QStringLiteral("title"), QStringLiteral("Всё равно")}}}});
+        EXPECT_TRUE(sentMethod("workspace/applyEdit")) << c.name;
+    }
+    // No room 5: force would not help, so nothing is asked.
+    server.sent().clear();
+    execute("virn.deleteRoom", 5);
+    EXPECT_FALSE(sentMethod("window/showMessageRequest"));
+    const auto told = sentMethod("window/showMessage");
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->value(QStringLiteral("params"))[QLatin1String("message")].toString().contains(
+        QStringLiteral("нет комнаты 5")));
 }
 
 int main(int argc, char** argv)
