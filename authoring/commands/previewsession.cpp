@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace virn::authoring {
 
 namespace {
@@ -64,14 +66,27 @@ void PreviewSession::start()
     // The folder too: an editor that saves by renaming a new file over the old one leaves the
     // watch on a file that is gone.
     m_watcher.addPath(QFileInfo(m_path).absolutePath());
-    watchAgain();
     reread();
 }
 
 void PreviewSession::watchAgain()
 {
-    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
-        m_watcher.addPath(m_path);
+    // A file renamed over the old one usually ends the old one's watch, but not while another
+    // program still holds the old file open: then only its attributes change, and the watch
+    // would stay on a file that no name leads to. The inode tells.
+    struct stat now = {};
+    const bool exists = ::stat(QFile::encodeName(m_path).constData(), &now) == 0;
+    const bool watching = m_watcher.files().contains(m_path);
+    if (watching && exists && now.st_dev == m_watchedDevice && now.st_ino == m_watchedInode)
+        return;
+    if (watching)
+        m_watcher.removePath(m_path);
+    // Taken before the watch is put: should the path change in between, the folder's watch
+    // tells, and the next look puts the watch on the newer file.
+    if (exists && m_watcher.addPath(m_path)) {
+        m_watchedDevice = now.st_dev;
+        m_watchedInode = now.st_ino;
+    }
 }
 
 void PreviewSession::setPage(const Quest& quest, int start, const QByteArray& serial)
@@ -91,6 +106,8 @@ void PreviewSession::setPage(const Quest& quest, int start, const QByteArray& se
 
 void PreviewSession::reread()
 {
+    // The watch first: a save after this reading is heard of, whichever file it writes.
+    watchAgain();
     QFile file(m_path);
     QByteArray text;
     QString error;
