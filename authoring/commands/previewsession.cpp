@@ -25,6 +25,9 @@ namespace {
 
 // Editors write a file in steps (truncate, write, rename): it is read once they are done.
 constexpr int kSettleMs = 40;
+// A file saved in place is empty between its truncation and its new text: found empty, it is
+// read once more a little later before the page is told so.
+constexpr int kEmptyGraceMs = 400;
 
 // The live page: the script and style of the live preview, an element that tells the runtime
 // so, and the events of its own origin.
@@ -51,11 +54,10 @@ PreviewSession::PreviewSession(QString questTextPath, int startRoom, PreviewServ
     : m_path(std::move(questTextPath)), m_startRoom(startRoom), m_server(server)
 {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(kSettleMs);
     QObject::connect(&m_settle, &QTimer::timeout, [this] { reread(); });
     const auto changed = [this](const QString&) {
         watchAgain();
-        m_settle.start();
+        m_settle.start(kSettleMs);
     };
     QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, changed);
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, changed);
@@ -118,11 +120,18 @@ void PreviewSession::reread()
         text = file.readAll();
     if (error.isEmpty() && m_read && text == m_lastText)
         return; // the folder changed, or the file was written again as it was
+    const bool empty = error.isEmpty() && text.trimmed().isEmpty();
+    if (empty && m_read && !m_emptyAgain) {
+        m_emptyAgain = true;
+        m_settle.start(kEmptyGraceMs);
+        return;
+    }
+    m_emptyAgain = false;
     m_read = true;
     m_lastText = text;
 
     Quest quest;
-    if (error.isEmpty() && text.trimmed().isEmpty())
+    if (empty)
         error = QStringLiteral("файл пуст, в нём нет ни одной комнаты");
     if (error.isEmpty()) {
         try {

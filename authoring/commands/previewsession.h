@@ -47,6 +47,7 @@ private:
     QTimer m_settle;
     QByteArray m_lastText;
     bool m_read = false;
+    bool m_emptyAgain = false; ///< found empty: the next reading tells the page, still empty
     bool m_pageSet = false;
     unsigned long long m_serial = 0;
     QString m_error;

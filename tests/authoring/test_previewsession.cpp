@@ -342,6 +342,22 @@ TEST_F(PreviewTest, QuickSavesEndWithTheLastOne)
     }
 }
 
+TEST_F(PreviewTest, AFileLeftEmptyIsToldOnceItStaysSo)
+{
+    // Empty for a moment is a save in progress; left empty, it is a fault of the text.
+    for (const Save how : {Save::InPlace, Save::RenamedOver}) {
+        write("\n", how);
+        const std::optional<Event> fault =
+            wait([](const Event& e) { return e.name == "fault"; }, "the empty file's fault");
+        ASSERT_TRUE(fault);
+        EXPECT_TRUE(fault->data.contains("файл пуст, в нём нет ни одной комнаты"))
+            << fault->data.toStdString();
+        const QByteArray story = how == Save::InPlace ? "Снова на месте." : "Снова рядом.";
+        write(questText(story), how);
+        ASSERT_NO_FATAL_FAILURE(waitForQuest(story));
+    }
+}
+
 TEST_F(PreviewTest, FollowsTheNewFileWhileTheOldOneIsStillOpen)
 {
     // Another program (a viewer, a backup) keeps the old file open: it outlives the rename,
