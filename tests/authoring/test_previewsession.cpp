@@ -308,10 +308,9 @@ TEST_F(PreviewTest, FollowsEachSaveInEitherWayWithItsMapAndItsFault)
 
         // A damaged text, then the quest again.
         write(questText(story, "\"Зал"), how);
-        const std::optional<Event> fault =
-            wait([](const Event& e) { return e.name == "fault"; }, "the text error");
-        ASSERT_TRUE(fault);
-        EXPECT_TRUE(fault->data.contains("{\"line\":15,")) << fault->data.toStdString();
+        ASSERT_TRUE(wait(
+            [](const Event& e) { return e.name == "fault" && e.data.contains("{\"line\":15,"); },
+            "the text error on line 15"));
         const QByteArray mended = story + " Исправлено.";
         write(questText(mended), how);
         ASSERT_NO_FATAL_FAILURE(waitForQuest(mended));
