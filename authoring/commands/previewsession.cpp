@@ -17,12 +17,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace virn::authoring {
 
 namespace {
 
 // Editors write a file in steps (truncate, write, rename): it is read once they are done.
 constexpr int kSettleMs = 40;
+// A file saved in place is empty between its truncation and its new text: found empty, it is
+// read once more a little later before the page is told so.
+constexpr int kEmptyGraceMs = 400;
 
 // The live page: the script and style of the live preview, an element that tells the runtime
 // so, and the events of its own origin.
@@ -49,11 +54,10 @@ PreviewSession::PreviewSession(QString questTextPath, int startRoom, PreviewServ
     : m_path(std::move(questTextPath)), m_startRoom(startRoom), m_server(server)
 {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(kSettleMs);
     QObject::connect(&m_settle, &QTimer::timeout, [this] { reread(); });
     const auto changed = [this](const QString&) {
         watchAgain();
-        m_settle.start();
+        m_settle.start(kSettleMs);
     };
     QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, changed);
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, changed);
@@ -64,14 +68,27 @@ void PreviewSession::start()
     // The folder too: an editor that saves by renaming a new file over the old one leaves the
     // watch on a file that is gone.
     m_watcher.addPath(QFileInfo(m_path).absolutePath());
-    watchAgain();
     reread();
 }
 
 void PreviewSession::watchAgain()
 {
-    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
-        m_watcher.addPath(m_path);
+    // A file renamed over the old one usually ends the old one's watch, but not while another
+    // program still holds the old file open: then only its attributes change, and the watch
+    // would stay on a file that no name leads to. The inode tells.
+    struct stat now = {};
+    const bool exists = ::stat(QFile::encodeName(m_path).constData(), &now) == 0;
+    const bool watching = m_watcher.files().contains(m_path);
+    if (watching && exists && now.st_dev == m_watchedDevice && now.st_ino == m_watchedInode)
+        return;
+    if (watching)
+        m_watcher.removePath(m_path);
+    // Taken before the watch is put: should the path change in between, the folder's watch
+    // tells, and the next look puts the watch on the newer file.
+    if (exists && m_watcher.addPath(m_path)) {
+        m_watchedDevice = now.st_dev;
+        m_watchedInode = now.st_ino;
+    }
 }
 
 void PreviewSession::setPage(const Quest& quest, int start, const QByteArray& serial)
@@ -91,6 +108,8 @@ void PreviewSession::setPage(const Quest& quest, int start, const QByteArray& se
 
 void PreviewSession::reread()
 {
+    // The watch first: a save after this reading is heard of, whichever file it writes.
+    watchAgain();
     QFile file(m_path);
     QByteArray text;
     QString error;
@@ -101,11 +120,18 @@ void PreviewSession::reread()
         text = file.readAll();
     if (error.isEmpty() && m_read && text == m_lastText)
         return; // the folder changed, or the file was written again as it was
+    const bool empty = error.isEmpty() && text.trimmed().isEmpty();
+    if (empty && m_read && !m_emptyAgain) {
+        m_emptyAgain = true;
+        m_settle.start(kEmptyGraceMs);
+        return;
+    }
+    m_emptyAgain = false;
     m_read = true;
     m_lastText = text;
 
     Quest quest;
-    if (error.isEmpty() && text.trimmed().isEmpty())
+    if (empty)
         error = QStringLiteral("файл пуст, в нём нет ни одной комнаты");
     if (error.isEmpty()) {
         try {

@@ -34,15 +34,20 @@ public:
 private:
     void reread();
     void setPage(const Quest& quest, int start, const QByteArray& serial);
+    /// Puts the file's watch on the file that the path names now.
     void watchAgain();
 
     QString m_path;
     int m_startRoom;
     PreviewServer& m_server;
     QFileSystemWatcher m_watcher;
+    /// The file under the watch (device and inode): the path may name another one by now.
+    quint64 m_watchedDevice = 0;
+    quint64 m_watchedInode = 0;
     QTimer m_settle;
     QByteArray m_lastText;
     bool m_read = false;
+    bool m_emptyAgain = false; ///< found empty: the next reading tells the page, still empty
     bool m_pageSet = false;
     unsigned long long m_serial = 0;
     QString m_error;

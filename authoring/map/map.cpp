@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,22 @@ QString plain(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// One Graphviz context for the whole program, and one drawing at a time. The text layout of
+// Graphviz's pango plugin keeps, from one drawing to the next, a pointer to the font name of
+// the last text it measured, which the context owns: a context freed after each drawing left
+// the next one reading freed memory.
+struct Graphviz
+{
+    std::mutex lock;
+    std::unique_ptr<GVC_t, int (*)(GVC_t*)> context{gvContext(), gvFreeContext};
+};
+
+Graphviz& graphviz()
+{
+    static Graphviz instance;
+    return instance;
 }
 
 struct GraphDeleter
@@ -183,20 +200,22 @@ QByteArray mapDot(const Quest& quest, const RoomGraph& graph, const std::vector<
 
 QByteArray mapSvg(const Quest& quest, const RoomGraph& graph, const std::vector<Finding>& findings)
 {
+    Graphviz& drawing = graphviz();
+    const std::lock_guard<std::mutex> guard(drawing.lock);
+    GVC_t* const context = drawing.context.get();
     GraphPtr map = buildMap(quest, graph, findings);
     agseterr(AGERR);
-    std::unique_ptr<GVC_t, int (*)(GVC_t*)> context(gvContext(), gvFreeContext);
     const std::string engine = layoutEngine(quest.roomCount()).toStdString();
-    if (gvLayout(context.get(), map.get(), engine.c_str()) != 0)
+    if (gvLayout(context, map.get(), engine.c_str()) != 0)
         throw std::runtime_error("layout");
     char* data = nullptr;
     unsigned int length = 0;
-    const int rendered = gvRenderData(context.get(), map.get(), "svg", &data, &length);
+    const int rendered = gvRenderData(context, map.get(), "svg", &data, &length);
     QByteArray svg;
     if (rendered == 0)
         svg = QByteArray(data, static_cast<qsizetype>(length));
     gvFreeRenderData(data);
-    gvFreeLayout(context.get(), map.get());
+    gvFreeLayout(context, map.get());
     if (rendered != 0)
         throw std::runtime_error("render");
     return svg;

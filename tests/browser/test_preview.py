@@ -120,6 +120,13 @@ class Preview:
             file.write(text)
         os.replace(temporary, self.quest)
 
+    def ended(self):
+        """What the program said, when it has ended before its time."""
+        if self.process.poll() is None:
+            return ''
+        return '; virnquest ended with %d:\n%s' % (self.process.returncode,
+                                                     self.process.stderr.read())
+
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGINT)
@@ -146,13 +153,20 @@ class PreviewTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix='virn-preview-')
         self.preview = None
+        # The last test's page would go on asking its stopped server for events.
+        self.browser.driver.get('about:blank')
         self.browser.requests()  # what came before this test
 
     def tearDown(self):
         if self.preview is not None:
-            self.preview.stop()
+            ended = self.preview.ended()
+            status = self.preview.stop()
+            errors = ended or self.preview.process.stderr.read()
             self.preview.process.stdout.close()
             self.preview.process.stderr.close()
+            shutil.rmtree(self.folder, ignore_errors=True)
+            # Ctrl+C ends it normally (a sanitizer's finding would not).
+            self.assertEqual(status, 0, errors)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def start(self, text, *extra):
@@ -171,8 +185,9 @@ class PreviewTest(unittest.TestCase):
         try:
             WebDriverWait(self.browser.driver, WAIT).until(lambda _: condition(self.live()))
         except TimeoutException:
-            raise AssertionError('waited in vain for %s; the page shows %s' %
-                                 (what, json.dumps(self.live(), ensure_ascii=False)))
+            raise AssertionError('waited in vain for %s; the page shows %s%s' %
+                                 (what, json.dumps(self.live(), ensure_ascii=False),
+                                  self.preview.ended() if self.preview else ''))
         return self.live()
 
     def open(self, address):
