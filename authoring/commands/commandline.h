@@ -1,6 +1,5 @@
 #pragma once
 
-#include "commandoutput.h"
 #include "questreader.h"
 #include "runtimeerror.h"
 
@@ -81,9 +80,8 @@ public:
     {
         return hasOutput() ? m_parser.value(kOutputOption) : fallback;
     }
-    /// Whether --force was given, and what it allows of an output file.
+    /// Whether --force was given.
     bool force() const { return m_parser.isSet(kForceOption); }
-    Overwrite overwrite() const { return force() ? Overwrite::Force : Overwrite::Never; }
     /// The value of --format when it is one of those allowed; nothing after any other, which it
     /// reports as a usage error (the command exits with 2).
     std::optional<QString> format() const;

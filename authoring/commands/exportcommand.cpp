@@ -26,7 +26,7 @@ int runExport(const QStringList& arguments)
     const bool toFile = !output.isEmpty() && output != QLatin1String("-");
     if (toFile && namesQuestFile(output, line.questFile()))
         return usageError(line.command(), QStringLiteral("текст не может заменить файл квеста"));
-    const Overwrite overwrite = line.overwrite();
+    const Overwrite overwrite = overwriteOf(line);
     if (toFile && !mayWriteOutput(line.command(), output, overwrite))
         return kExitUsage;
 

@@ -160,7 +160,7 @@ int runNew(const QStringList& arguments)
     if (const auto status = line.parse(arguments))
         return *status;
     const QString name = line.files().isEmpty() ? kDefaultName : line.files().first();
-    const Overwrite overwrite = line.overwrite();
+    const Overwrite overwrite = overwriteOf(line);
     if (!mayWriteOutput(line.command(), name, overwrite) ||
         !writeOutputFile(line.command(), name, starter(), overwrite))
         return kExitUsage;

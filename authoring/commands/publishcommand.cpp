@@ -253,7 +253,7 @@ int runPublish(const QStringList& arguments)
     const QString output = line.hasOutput() ? line.output() : defaultOutput(line.questFile());
     if (namesQuestFile(output, line.questFile()))
         return usageError(line.command(), QStringLiteral("страница не может заменить файл квеста"));
-    const Overwrite overwrite = line.overwrite();
+    const Overwrite overwrite = overwriteOf(line);
     if (!mayWriteOutput(line.command(), output, overwrite))
         return kExitUsage;
     const Published published = publish(line);
