@@ -42,27 +42,96 @@ constexpr int kChoices = static_cast<int>(std::tuple_size_v<decltype(Room::capti
 static_assert(indexOf(u"q4") == kFirstCaption + kChoices - 1 &&
               indexOf(u"d4") == kFirstScript + kChoices - 1);
 
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
+// The longest name of a field.
+constexpr size_t kLongestName = [] {
+    size_t longest = 0;
+    for (const std::u16string_view name : questtable::kFieldNames)
+        longest = std::max(longest, name.size());
+    return longest;
+}();
 
 char16_t asciiLower(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-// Whether the ASCII texts are equal, their case counting or not.
-bool equalAscii(QStringView a, std::u16string_view b, Qt::CaseSensitivity cs)
+// A plain ASCII name of at most kLongestName characters as one number: a byte a character
+// after its length, so that two names are the same when their numbers are.
+constexpr int kCharBits = 8;
+static_assert(kLongestName < sizeof(quint64));
+using PackedName = quint64;
+
+PackedName packed(std::u16string_view name, bool lowered)
 {
-    if (a.size() != qsizetype(b.size()))
-        return false;
-    for (size_t i = 0; i < b.size(); ++i) {
-        const char16_t c = a.at(qsizetype(i)).unicode();
-        if (cs == Qt::CaseSensitive ? c != b[i] : asciiLower(c) != asciiLower(b[i]))
-            return false;
+    PackedName key = name.size();
+    for (const char16_t c : name)
+        key = key << kCharBits | (lowered ? asciiLower(c) : c);
+    return key;
+}
+
+// The fields' names packed, as they are spelled or lowered, in a table of kSlots that a packed
+// name finds its field in at one place: the slot of its hash, a multiplication by a factor
+// chosen so that no two names share a slot.
+constexpr int kSlotBits = 6;
+constexpr size_t kSlots = size_t(1) << kSlotBits;
+
+struct NameTable
+{
+    PackedName factor = 0;
+    std::array<qint8, kSlots> field{}; ///< -1 in a slot of no field
+
+    size_t slotOf(PackedName key) const { return size_t((key * factor) >> (64 - kSlotBits)); }
+
+    explicit NameTable(bool lowered)
+    {
+        // An odd factor after another, from the golden ratio's; one that spreads 13 names over
+        // 64 slots comes within a few.
+        for (factor = 0x9E3779B97F4A7C15ULL;; factor += 2) {
+            field.fill(-1);
+            bool apart = true;
+            for (int i = 0; i < kRoomFieldCount && apart; ++i) {
+                qint8& slot =
+                    field.at(slotOf(packed(questtable::kFieldNames.at(size_t(i)), lowered)));
+                apart = slot < 0;
+                slot = qint8(i);
+            }
+            if (apart)
+                return;
+        }
     }
-    return true;
+};
+
+// Each field's name packed as it is spelled and lowered.
+struct PackedNames
+{
+    std::array<PackedName, kRoomFieldCount> exact{};
+    std::array<PackedName, kRoomFieldCount> lowered{};
+    NameTable exactTable{false};
+    NameTable loweredTable{true};
+};
+
+const PackedNames& packedNames()
+{
+    static const PackedNames names = [] {
+        PackedNames all;
+        for (size_t i = 0; i < all.exact.size(); ++i) {
+            all.exact.at(i) = packed(questtable::kFieldNames.at(i), false);
+            all.lowered.at(i) = packed(questtable::kFieldNames.at(i), true);
+        }
+        return all;
+    }();
+    return names;
+}
+
+// The lookup of a name with a character beyond ASCII, as QString compares.
+int comparedIndex(QStringView name, Qt::CaseSensitivity cs)
+{
+    for (int i = 0; i < kRoomFieldCount; ++i) {
+        const std::u16string_view field = questtable::kFieldNames.at(size_t(i));
+        if (name.compare(QStringView(field.data(), qsizetype(field.size())), cs) == 0)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -96,17 +165,26 @@ const NullableText& Room::field(int index) const
 
 int Room::fieldIndex(QStringView name, Qt::CaseSensitivity cs)
 {
-    // Most names are plain ASCII, the engine's own among them, and are told by their letters
-    // alone. Any other is compared as QString compares, whose case folding takes a few letters
-    // beyond ASCII (the long s, the Kelvin sign) for ASCII ones.
-    const bool ascii = isAscii(name);
-    for (int i = 0; i < kRoomFieldCount; ++i) {
-        const std::u16string_view field = questtable::kFieldNames.at(size_t(i));
-        if (ascii ? equalAscii(name, field, cs)
-                  : name.compare(QStringView(field.data(), qsizetype(field.size())), cs) == 0)
-            return i;
+    // QString's comparison without case folds one character to one, so a name longer than
+    // every field's is none. Most names are plain ASCII, the engine's own among them, and are
+    // told by their letters alone; any other is compared as QString compares, whose case
+    // folding takes a few letters beyond ASCII (the long s, the Kelvin sign) for ASCII ones.
+    if (static_cast<size_t>(name.size()) > kLongestName)
+        return -1;
+    const bool lowered = cs == Qt::CaseInsensitive;
+    PackedName key = static_cast<PackedName>(name.size());
+    char16_t any = 0;
+    for (const QChar c : name) {
+        any |= c.unicode();
+        key = key << kCharBits | (lowered ? asciiLower(c.unicode()) : c.unicode());
     }
-    return -1;
+    if (any >= 0x80)
+        return comparedIndex(name, cs);
+    const PackedNames& all = packedNames();
+    const NameTable& table = lowered ? all.loweredTable : all.exactTable;
+    const int field = table.field.at(table.slotOf(key));
+    const auto& names = lowered ? all.lowered : all.exact;
+    return field >= 0 && names.at(size_t(field)) == key ? field : -1;
 }
 
 QString Room::fieldName(int index)

@@ -69,7 +69,7 @@ TEST(RoomFields, LookupAgreesWithQStringComparison)
     std::mt19937 random(20261218);
     for (int n = 0; n < 200000; ++n) {
         QString name;
-        const int length = int(random() % 7);
+        const int length = int(random() % 9); // some longer than every field
         for (int k = 0; k < length; ++k)
             name += alphabet.at(qsizetype(random() % size_t(alphabet.size())));
         for (const Qt::CaseSensitivity cs : {Qt::CaseInsensitive, Qt::CaseSensitive})
