@@ -78,22 +78,22 @@ constexpr size_t kSlots = size_t(1) << kSlotBits;
 struct NameTable
 {
     PackedName factor = 0;
-    std::array<qint8, kSlots> field{}; ///< -1 in a slot of no field
+    std::array<int, kSlots> field{}; ///< -1 in a slot of no field
 
     size_t slotOf(PackedName key) const { return size_t((key * factor) >> (64 - kSlotBits)); }
 
     explicit NameTable(bool lowered)
     {
-        // An odd factor after another, from the golden ratio's; one that spreads 13 names over
-        // 64 slots comes within a few.
+        // An odd factor after another, from the golden ratio's; one that spreads the names over
+        // four times as many slots comes within a few.
         for (factor = 0x9E3779B97F4A7C15ULL;; factor += 2) {
             field.fill(-1);
             bool apart = true;
             for (int i = 0; i < kRoomFieldCount && apart; ++i) {
-                qint8& slot =
+                int& slot =
                     field.at(slotOf(packed(questtable::kFieldNames.at(size_t(i)), lowered)));
                 apart = slot < 0;
-                slot = qint8(i);
+                slot = i;
             }
             if (apart)
                 return;
