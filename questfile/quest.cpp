@@ -123,12 +123,16 @@ const PackedNames& packedNames()
     return names;
 }
 
-// The lookup of a name with a character beyond ASCII, as QString compares.
+// The lookup of a name with a character beyond ASCII as the store finds a field: its lower
+// case is the field's, and QString's comparison without case takes the two for the same.
 int comparedIndex(QStringView name, Qt::CaseSensitivity cs)
 {
+    const QString lowered = name.toString().toLower();
     for (int i = 0; i < kRoomFieldCount; ++i) {
-        const std::u16string_view field = questtable::kFieldNames.at(size_t(i));
-        if (name.compare(QStringView(field.data(), qsizetype(field.size())), cs) == 0)
+        const std::u16string_view spelled = questtable::kFieldNames.at(size_t(i));
+        const QStringView field(spelled.data(), qsizetype(spelled.size()));
+        if (name.compare(field, cs) == 0 &&
+            (cs == Qt::CaseSensitive || lowered == field.toString().toLower()))
             return i;
     }
     return -1;
@@ -167,8 +171,8 @@ int Room::fieldIndex(QStringView name, Qt::CaseSensitivity cs)
 {
     // QString's comparison without case folds one character to one, so a name longer than
     // every field's is none. Most names are plain ASCII, the engine's own among them, and are
-    // told by their letters alone; any other is compared as QString compares, whose case
-    // folding takes a few letters beyond ASCII (the long s, the Kelvin sign) for ASCII ones.
+    // told by their letters alone; any other is compared as the store compares, which takes
+    // a few letters beyond ASCII (the Kelvin sign) for ASCII ones.
     if (static_cast<size_t>(name.size()) > kLongestName)
         return -1;
     const bool lowered = cs == Qt::CaseInsensitive;

@@ -38,7 +38,8 @@ struct Room
     NullableText& field(int index);
     const NullableText& field(int index) const;
     /// The index of the field named `name`, by default whatever its case (as the store finds a
-    /// field), or -1 for a name that is no field of the table.
+    /// field: lowered, it is the field's lowered name, and QString's comparison without case
+    /// takes the two for the same), or -1 for a name that is no field of the table.
     static int fieldIndex(QStringView name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     /// The name of field `index` as the table spells it; empty outside 0..kRoomFieldCount - 1.
     static QString fieldName(int index);
