@@ -17,7 +17,7 @@ qint16 statementCount(const QString& script)
     return static_cast<qint16>(separators + 1);
 }
 
-QStringView trimSpaces(QStringView text)
+std::pair<qsizetype, qsizetype> trimmedRange(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -25,6 +25,12 @@ QStringView trimSpaces(QStringView text)
         ++begin;
     while (end > begin && text.at(end - 1) == u' ')
         --end;
+    return {begin, end};
+}
+
+QStringView trimSpaces(QStringView text)
+{
+    const auto [begin, end] = trimmedRange(text);
     return text.mid(begin, end - begin);
 }
 

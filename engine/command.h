@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace virn {
 
 /// The five commands of the script language, and the rest.
@@ -24,6 +26,9 @@ qint16 statementCount(const QString& script);
 /// trimmed before they are carried out.
 QString trimSpaces(const QString& text);
 QStringView trimSpaces(QStringView text);
+/// Where that trimmed text stands in `text`: the index of its first character and the index
+/// after its last (both the same for a text of spaces alone).
+std::pair<qsizetype, qsizetype> trimmedRange(QStringView text);
 
 /// The command of a trimmed command text, compared after lower-casing with "%", "msg", "rndm",
 /// "rand" and "end", in this order.

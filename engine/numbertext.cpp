@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include "command.h"
 #include "runtimeerror.h"
 
 namespace virn {
@@ -12,12 +13,7 @@ template <typename LocaleOf> qint16 convert(QStringView text, LocaleOf localeOf)
 {
     QString separator;
     bool separatorKnown = false;
-    qsizetype i = 0;
-    qsizetype end = text.size();
-    while (i < end && text.at(i) == u' ')
-        ++i;
-    while (end > i && text.at(end - 1) == u' ')
-        --end;
+    auto [i, end] = trimmedRange(text);
 
     // Most arguments are a room number alone: up to five digits that are their own value.
     if (end > i && end - i <= 5) {

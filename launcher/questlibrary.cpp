@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <array>
 
 #ifndef VIRN_INSTALLED_QUESTS_DIR
 #error "VIRN_INSTALLED_QUESTS_DIR names the installed quests' folder"
@@ -93,12 +92,8 @@ void writeFirstRoom(const QString& path, const QString& title)
     room.scripts.fill(QString());
     room.thing = questtable::kNoChoice;
     room.dthing = QString();
-    std::array<NullableText, 12> fields;
-    const auto all = room.fields();
-    std::transform(all.begin() + 1, all.end(), fields.begin(),
-                   [](const NullableText* field) { return *field; });
     TemporaryQuestFile file(path, TemporaryQuestFile::Placement::NoReplace);
-    file.addRoom(std::nullopt, fields);
+    file.addRoom(std::nullopt, room);
     file.commit();
 }
 

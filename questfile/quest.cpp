@@ -2,6 +2,10 @@
 
 #include "questtable.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
 namespace virn {
 
 QString Room::idText() const
@@ -16,20 +20,146 @@ QString Room::title() const
 
 namespace {
 
-// The members of a room in the table's order of its fields.
-constexpr std::array<NullableText Room::*, kRoomFieldCount> kMembers = {
-    &Room::id, &Room::capt, &Room::hist, nullptr, nullptr,      nullptr,      nullptr,
-    nullptr,   nullptr,     nullptr,     nullptr, &Room::thing, &Room::dthing};
+constexpr int indexOf(std::u16string_view name)
+{
+    for (size_t i = 0; i < questtable::kFieldNames.size(); ++i) {
+        if (questtable::kFieldNames[i] == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Where the room's members stand in the table's order: the captions and the scripts, four
+// each, from q1 and from d1.
+constexpr int kId = indexOf(u"ID");
+constexpr int kCapt = indexOf(u"capt");
+constexpr int kHist = indexOf(u"hist");
+constexpr int kFirstCaption = indexOf(u"q1");
+constexpr int kFirstScript = indexOf(u"d1");
+constexpr int kThing = indexOf(u"thing");
+constexpr int kDthing = indexOf(u"dthing");
+constexpr int kChoices = static_cast<int>(std::tuple_size_v<decltype(Room::captions)>);
+static_assert(indexOf(u"q4") == kFirstCaption + kChoices - 1 &&
+              indexOf(u"d4") == kFirstScript + kChoices - 1);
+
+// The longest name of a field.
+constexpr size_t kLongestName = [] {
+    size_t longest = 0;
+    for (const std::u16string_view name : questtable::kFieldNames)
+        longest = std::max(longest, name.size());
+    return longest;
+}();
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// A plain ASCII name of at most kLongestName characters as one number: a byte a character
+// after its length, so that two names are the same when their numbers are.
+constexpr int kCharBits = 8;
+static_assert(kLongestName < sizeof(quint64));
+using PackedName = quint64;
+
+PackedName packed(std::u16string_view name, bool lowered)
+{
+    PackedName key = name.size();
+    for (const char16_t c : name)
+        key = key << kCharBits | (lowered ? asciiLower(c) : c);
+    return key;
+}
+
+// The fields' names packed, as they are spelled or lowered, in a table of kSlots that a packed
+// name finds its field in at one place: the slot of its hash, a multiplication by a factor
+// chosen so that no two names share a slot.
+constexpr int kSlotBits = 6;
+constexpr size_t kSlots = size_t(1) << kSlotBits;
+
+struct NameTable
+{
+    PackedName factor = 0;
+    std::array<int, kSlots> field{}; ///< -1 in a slot of no field
+
+    size_t slotOf(PackedName key) const { return size_t((key * factor) >> (64 - kSlotBits)); }
+
+    explicit NameTable(bool lowered)
+    {
+        // An odd factor after another, from the golden ratio's; one that spreads the names over
+        // four times as many slots comes within a few.
+        for (factor = 0x9E3779B97F4A7C15ULL;; factor += 2) {
+            field.fill(-1);
+            bool apart = true;
+            for (int i = 0; i < kRoomFieldCount && apart; ++i) {
+                int& slot =
+                    field.at(slotOf(packed(questtable::kFieldNames.at(size_t(i)), lowered)));
+                apart = slot < 0;
+                slot = i;
+            }
+            if (apart)
+                return;
+        }
+    }
+};
+
+// Each field's name packed as it is spelled and lowered.
+struct PackedNames
+{
+    std::array<PackedName, kRoomFieldCount> exact{};
+    std::array<PackedName, kRoomFieldCount> lowered{};
+    NameTable exactTable{false};
+    NameTable loweredTable{true};
+};
+
+const PackedNames& packedNames()
+{
+    static const PackedNames names = [] {
+        PackedNames all;
+        for (size_t i = 0; i < all.exact.size(); ++i) {
+            all.exact.at(i) = packed(questtable::kFieldNames.at(i), false);
+            all.lowered.at(i) = packed(questtable::kFieldNames.at(i), true);
+        }
+        return all;
+    }();
+    return names;
+}
+
+// The lookup of a name with a character beyond ASCII as the store finds a field: its lower
+// case is the field's, and QString's comparison without case takes the two for the same.
+int comparedIndex(QStringView name, Qt::CaseSensitivity cs)
+{
+    const QString lowered = name.toString().toLower();
+    for (int i = 0; i < kRoomFieldCount; ++i) {
+        const std::u16string_view spelled = questtable::kFieldNames.at(size_t(i));
+        const QStringView field(spelled.data(), qsizetype(spelled.size()));
+        if (name.compare(field, cs) == 0 &&
+            (cs == Qt::CaseSensitive || lowered == field.toString().toLower()))
+            return i;
+    }
+    return -1;
+}
 
 } // namespace
 
 NullableText& Room::field(int index)
 {
-    if (index >= 3 && index <= 6)
-        return captions.at(static_cast<size_t>(index - 3));
-    if (index >= 7 && index <= 10)
-        return scripts.at(static_cast<size_t>(index - 7));
-    return this->*kMembers.at(static_cast<size_t>(index));
+    if (index >= kFirstCaption && index < kFirstCaption + kChoices)
+        return captions.at(static_cast<size_t>(index - kFirstCaption));
+    if (index >= kFirstScript && index < kFirstScript + kChoices)
+        return scripts.at(static_cast<size_t>(index - kFirstScript));
+    switch (index) {
+    case kId:
+        return id;
+    case kCapt:
+        return capt;
+    case kHist:
+        return hist;
+    case kThing:
+        return thing;
+    case kDthing:
+        return dthing;
+    default:
+        throw std::out_of_range("no field of a room has this index");
+    }
 }
 
 const NullableText& Room::field(int index) const
@@ -37,14 +167,33 @@ const NullableText& Room::field(int index) const
     return const_cast<Room*>(this)->field(index);
 }
 
-int Room::fieldIndex(QStringView name)
+int Room::fieldIndex(QStringView name, Qt::CaseSensitivity cs)
 {
-    const QStringList& names = questtable::fieldNames();
-    for (int i = 0; i < names.size(); ++i) {
-        if (name.compare(names.at(i), Qt::CaseInsensitive) == 0)
-            return i;
+    // QString's comparison without case folds one character to one, so a name longer than
+    // every field's is none. Most names are plain ASCII, the engine's own among them, and are
+    // told by their letters alone; any other is compared as the store compares, which takes
+    // a few letters beyond ASCII (the Kelvin sign) for ASCII ones.
+    if (static_cast<size_t>(name.size()) > kLongestName)
+        return -1;
+    const bool lowered = cs == Qt::CaseInsensitive;
+    PackedName key = static_cast<PackedName>(name.size());
+    char16_t any = 0;
+    for (const QChar c : name) {
+        any |= c.unicode();
+        key = key << kCharBits | (lowered ? asciiLower(c.unicode()) : c.unicode());
     }
-    return -1;
+    if (any >= 0x80)
+        return comparedIndex(name, cs);
+    const PackedNames& all = packedNames();
+    const NameTable& table = lowered ? all.loweredTable : all.exactTable;
+    const int field = table.field.at(table.slotOf(key));
+    const auto& names = lowered ? all.lowered : all.exact;
+    return field >= 0 && names.at(size_t(field)) == key ? field : -1;
+}
+
+QString Room::fieldName(int index)
+{
+    return index >= 0 && index < kRoomFieldCount ? questtable::fieldNames().at(index) : QString();
 }
 
 std::array<const NullableText*, kRoomFieldCount> Room::fields() const

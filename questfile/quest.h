@@ -2,6 +2,7 @@
 
 #include "largearray.h"
 #include "nullabletext.h"
+#include "questtable.h"
 #include "textstore.h"
 
 #include <QString>
@@ -14,8 +15,8 @@
 namespace virn {
 
 /// One room as the player's store hands it over: every field a text or null.
-/// How many fields a room has: `ID` and the twelve after it.
-constexpr int kRoomFieldCount = 13;
+/// How many fields a room has: `ID` and those after it.
+constexpr int kRoomFieldCount = static_cast<int>(questtable::kFieldNames.size());
 
 struct Room
 {
@@ -32,13 +33,16 @@ struct Room
     QString idText() const;
     /// The title, empty for a null.
     QString title() const;
-    /// Field `index` of the table's order (questtable::fieldNames()): 0 is `ID`, 1 `capt`, up
+    /// Field `index` of the table's order (questtable::kFieldNames): 0 is `ID`, 1 `capt`, up
     /// to kRoomFieldCount - 1, `dthing`.
     NullableText& field(int index);
     const NullableText& field(int index) const;
-    /// The index of the field named `name`, whatever its case (as the store finds a field), or
-    /// -1 for a name that is no field of the table.
-    static int fieldIndex(QStringView name);
+    /// The index of the field named `name`, by default whatever its case (as the store finds a
+    /// field: lowered, it is the field's lowered name, and QString's comparison without case
+    /// takes the two for the same), or -1 for a name that is no field of the table.
+    static int fieldIndex(QStringView name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    /// The name of field `index` as the table spells it; empty outside 0..kRoomFieldCount - 1.
+    static QString fieldName(int index);
     /// Every field, `ID` first, in the table's order.
     std::array<const NullableText*, kRoomFieldCount> fields() const;
 

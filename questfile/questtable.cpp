@@ -23,12 +23,12 @@ constexpr char kSqliteSignature[] = "SQLite format 3";
 
 const QStringList& fieldNames()
 {
-    static const QStringList names = {
-        QStringLiteral("ID"),    QStringLiteral("capt"), QStringLiteral("hist"),
-        QStringLiteral("q1"),    QStringLiteral("q2"),   QStringLiteral("q3"),
-        QStringLiteral("q4"),    QStringLiteral("d1"),   QStringLiteral("d2"),
-        QStringLiteral("d3"),    QStringLiteral("d4"),   QStringLiteral("thing"),
-        QStringLiteral("dthing")};
+    static const QStringList names = [] {
+        QStringList all;
+        for (const std::u16string_view name : kFieldNames)
+            all << QStringView(name.data(), qsizetype(name.size())).toString();
+        return all;
+    }();
     return names;
 }
 

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
+
 namespace virn::questtable {
 
 /// The one table of a quest; every record is one room.
@@ -15,7 +18,13 @@ inline const QString kFileName = QStringLiteral("data.mdb");
 /// The marker that hides a choice; compared exactly.
 inline const QString kNoChoice = QStringLiteral("non");
 
-/// Every field of a room, `ID` first, in the order of the table's definition.
+/// Every field of a room, `ID` first, in the order of the table's definition: the one list of
+/// the field names, whose order the room model follows (Room::field).
+inline constexpr auto kFieldNames =
+    std::to_array<std::u16string_view>({u"ID", u"capt", u"hist", u"q1", u"q2", u"q3", u"q4", u"d1",
+                                        u"d2", u"d3", u"d4", u"thing", u"dthing"});
+
+/// The same names as texts.
 const QStringList& fieldNames();
 
 /// True for the name of a field of `virn` (exact spelling).

@@ -2,6 +2,7 @@
 
 #include "nametaken.h"
 #include "newname.h"
+#include "quest.h"
 #include "questtable.h"
 #include "runtimeerror.h"
 #include "sqlitefile.h"
@@ -17,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 
 namespace virn {
@@ -105,6 +107,14 @@ void TemporaryQuestFile::addRoom(std::optional<qint64> id, std::span<const Nulla
     } catch (const SQLite::Exception& e) {
         m_impl->fail(e);
     }
+}
+
+void TemporaryQuestFile::addRoom(std::optional<qint64> id, const Room& room)
+{
+    std::array<NullableText, kRoomFieldCount - 1> fields;
+    for (size_t f = 0; f < fields.size(); ++f)
+        fields[f] = room.field(static_cast<int>(f) + 1);
+    addRoom(id, fields);
 }
 
 void TemporaryQuestFile::commit()

@@ -13,6 +13,8 @@
 
 namespace virn {
 
+struct Room;
+
 /// A quest file of our own format in the making: an OutputFile beside the file it is to become,
 /// made with the empty quest table, filled with rooms, and given the target's name only when it
 /// is complete, so that the target holds the whole quest or stays as it was. Unless it was
@@ -37,6 +39,8 @@ public:
     /// its `ID`, or without one the next number after the last room's. The rooms are written in
     /// one transaction that commit() ends; no room is added after it.
     void addRoom(std::optional<qint64> id, std::span<const NullableText> fields);
+    /// The same with the fields of `room` after its `ID`.
+    void addRoom(std::optional<qint64> id, const Room& room);
 
     /// Ends the writing, makes the file durable and gives it the target's name as the placement
     /// says. Raises the error of the failure, naming the target, and then leaves the target as

@@ -1,8 +1,11 @@
 #include "roomlist.h"
 
+#include "actionmatch.h"
+#include "finding.h"
 #include "questtable.h"
 #include "roomdisplay.h"
 #include "roomgraph.h"
+#include "runtimeerror.h"
 
 #include <QStringList>
 
@@ -34,6 +37,18 @@ QString whereTo(std::span<const Exit> exits, int source)
     return QStringLiteral("→ ") + targets.join(QStringLiteral(" или "));
 }
 
+// What Go does with `action` (a choice 1 to 4, or the secret action) of `room` when it runs
+// it: it reads the action's script as text, which ends the player on a null, and otherwise
+// the script leads where its exits go.
+QString outcomeOf(const Room& room, int action, std::span<const Exit> exits)
+{
+    const QString& field = scriptFieldOf(action);
+    if (!room.field(Room::fieldIndex(field)))
+        return QStringLiteral("— сценарий %1 пуст (NULL), ").arg(field) +
+               fatalEnd(err::invalidUseOfNull());
+    return whereTo(exits, action);
+}
+
 } // namespace
 
 QString roomList(const Quest& quest)
@@ -51,26 +66,27 @@ QString roomList(const Quest& quest)
         if (!graph.reachable[i])
             text += QStringLiteral(" — недостижима из комнаты 1");
         text += u'\n';
+        // The quest's own texts go in with one arg() each line, so that a "%1" in a caption
+        // stays as it is written.
         const std::array<bool, 5> runs = runnableActions(room);
+        const std::span<const Exit> exits = graph.exitsOf(room.number);
         for (int n = 1; n <= 4; ++n) {
             if (!offersChoice(room.captions[size_t(n - 1)]))
                 continue;
-            text += QStringLiteral("   %1) «%2» %3%4\n")
-                        .arg(n)
-                        .arg(*room.captions[size_t(n - 1)])
-                        .arg(whereTo(graph.exitsOf(room.number), n))
-                        .arg(runs[size_t(n)] ? QString()
-                                             : QStringLiteral(" (не выполняется: такая же надпись "
-                                                              "выше)"));
+            text += QStringLiteral("   %1) «%2» %3\n")
+                        .arg(QString::number(n), *room.captions[size_t(n - 1)],
+                             runs[size_t(n)]
+                                 ? outcomeOf(room, n, exits)
+                                 : whereTo(exits, n) + QStringLiteral(" (не выполняется: такая же "
+                                                                      "надпись выше)"));
         }
         // The editor's "non" is a secret action like any other text, but it goes unsaid where a
         // choice always wins over it, as the check keeps quiet about it.
         if (hasSecretAction(room.thing) && (runs[0] || *room.thing != questtable::kNoChoice)) {
             text += QStringLiteral("   секретное действие «%1» %2\n")
-                        .arg(*room.thing)
-                        .arg(runs[0] ? whereTo(graph.exitsOf(room.number), 0)
-                                     : QStringLiteral("не выполняется: совпадает с надписью "
-                                                      "выбора"));
+                        .arg(*room.thing, runs[0] ? outcomeOf(room, kSecretAction, exits)
+                                                  : QStringLiteral("не выполняется: совпадает "
+                                                                   "с надписью выбора"));
         }
     }
     return text;

@@ -99,14 +99,12 @@ int runCheck(const QStringList& arguments)
                                     "с местом «ФАЙЛ:СТРОКА:СТОЛБЕЦ: ».\nСтатус 0 — ошибок нет, "
                                     "1 — найдены ошибки.")
                          .arg(kQuestFileHelp));
-    line.addOption(QCommandLineOption(QStringLiteral("format"),
-                                      QStringLiteral("вид вывода: text (по умолчанию) или json"),
-                                      QStringLiteral("ВИД"), QStringLiteral("text")));
+    line.addFormatOption(QStringLiteral("вид вывода: text (по умолчанию) или json"),
+                         {QStringLiteral("text"), QStringLiteral("json")},
+                         QStringLiteral("вид вывода"));
     if (const auto status = line.parse(arguments))
         return *status;
-    const auto kind =
-        line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
-                    QStringLiteral("вид вывода"));
+    const auto kind = line.format();
     if (!kind)
         return kExitUsage;
     if (isTextFormName(line.questFile()))

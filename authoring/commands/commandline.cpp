@@ -101,6 +101,24 @@ void CommandLine::addOption(const QCommandLineOption& option)
     m_parser.addOption(option);
 }
 
+void CommandLine::addOutputOption(const QString& help, const QString& valueName)
+{
+    addOption(QCommandLineOption({QStringLiteral("o"), kOutputOption}, help, valueName));
+}
+
+void CommandLine::addForceOption(const QString& help)
+{
+    addOption(QCommandLineOption(kForceOption, help));
+}
+
+void CommandLine::addFormatOption(const QString& help, const QStringList& allowed,
+                                  const QString& what)
+{
+    m_formats = allowed;
+    m_formatName = what;
+    addOption(QCommandLineOption(kFormatOption, help, QStringLiteral("ВИД"), allowed.first()));
+}
+
 QString CommandLine::helpText() const
 {
     QString text = QStringLiteral("Использование: virnquest %1 %2\n\n%3\n\nПараметры:\n")
@@ -169,6 +187,11 @@ std::optional<QString> CommandLine::choice(const QString& name, const QStringLis
     usageError(m_command, QStringLiteral("%1 «%2» неизвестен: нужен %3")
                               .arg(what, value, allowed.join(QStringLiteral(" или "))));
     return std::nullopt;
+}
+
+std::optional<QString> CommandLine::format() const
+{
+    return choice(kFormatOption, m_formats, m_formatName);
 }
 
 bool mayReadQuest(const QString& path)

@@ -50,6 +50,13 @@ public:
     CommandLine(QString command, QString synopsis, QString description, int maxFiles = 1);
 
     void addOption(const QCommandLineOption& option);
+    /// Adds "-o, --output=<valueName>", the file the command writes.
+    void addOutputOption(const QString& help, const QString& valueName);
+    /// Adds "--force".
+    void addForceOption(const QString& help);
+    /// Adds "--format=ВИД", one of `allowed`, the first by default; `what` names it in the
+    /// usage error of any other (see choice).
+    void addFormatOption(const QString& help, const QStringList& allowed, const QString& what);
     /// Parses `arguments` (the program's name first). Returns nothing when the command goes on,
     /// otherwise its exit status: 0 after the help was shown, 2 after a usage error.
     std::optional<int> parse(const QStringList& arguments);
@@ -67,16 +74,34 @@ public:
     std::optional<QString> choice(const QString& name, const QStringList& allowed,
                                   const QString& what) const;
 
+    /// Whether -o was given; the file it names, or `fallback` without it.
+    bool hasOutput() const { return m_parser.isSet(kOutputOption); }
+    QString output(const QString& fallback = {}) const
+    {
+        return hasOutput() ? m_parser.value(kOutputOption) : fallback;
+    }
+    /// Whether --force was given.
+    bool force() const { return m_parser.isSet(kForceOption); }
+    /// The value of --format when it is one of those allowed; nothing after any other, which it
+    /// reports as a usage error (the command exits with 2).
+    std::optional<QString> format() const;
+
     const QString& command() const { return m_command; }
     QString helpText() const;
 
 private:
+    static inline const QString kOutputOption = QStringLiteral("output");
+    static inline const QString kForceOption = QStringLiteral("force");
+    static inline const QString kFormatOption = QStringLiteral("format");
+
     QString m_command;
     QString m_synopsis;
     QString m_description;
     int m_maxFiles;
     QList<QCommandLineOption> m_options;
     QCommandLineParser m_parser;
+    QStringList m_formats; ///< those --format allows
+    QString m_formatName;  ///< what --format chooses, for its usage error
 };
 
 /// Whether the file `path` may be handed to the quest reader: not a pipe or a device (which

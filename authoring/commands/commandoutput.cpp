@@ -42,6 +42,11 @@ bool mayWriteOutput(const QString& command, const QString& path, Overwrite overw
     return true;
 }
 
+Overwrite overwriteOf(const CommandLine& line)
+{
+    return line.force() ? Overwrite::Force : Overwrite::Never;
+}
+
 bool namesQuestFile(const QString& output, const QString& quest)
 {
     return newname::isSameFile(output, quest) ||

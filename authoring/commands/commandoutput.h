@@ -13,6 +13,11 @@ enum class Overwrite
     Always ///< an output that is only ever made anew from the quest (a map)
 };
 
+class CommandLine;
+
+/// What the command line allows of an output file: Force with --force, else Never.
+Overwrite overwriteOf(const CommandLine& line);
+
 /// True when `output` names the quest file `quest` by any spelling: relative or absolute, with
 /// "." or "..", through a symbolic link or as another hard link of it.
 bool namesQuestFile(const QString& output, const QString& quest);

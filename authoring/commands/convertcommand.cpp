@@ -10,13 +10,6 @@
 
 namespace virn::authoring {
 
-namespace {
-
-const QString kOutput = QStringLiteral("output");
-const QString kForce = QStringLiteral("force");
-
-} // namespace
-
 QString convertQuest(const QString& source, const QString& output, bool overwrite)
 {
     const QString name = QFileInfo(source).fileName();
@@ -38,11 +31,9 @@ int runConvert(const QStringList& arguments)
                                     "оригинал сохраняется рядом как ФАЙЛ.jet; с -o оригинал не "
                                     "меняется."),
                      1);
-    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
-                                      QStringLiteral("записать переведённый квест в этот файл"),
-                                      QStringLiteral("ФАЙЛ")));
-    line.addOption(
-        QCommandLineOption(kForce, QStringLiteral("заменить файл -o, если он уже есть")));
+    line.addOutputOption(QStringLiteral("записать переведённый квест в этот файл"),
+                         QStringLiteral("ФАЙЛ"));
+    line.addForceOption(QStringLiteral("заменить файл -o, если он уже есть"));
     if (const auto status = line.parse(arguments))
         return *status;
     const QString source = line.questFile();
@@ -54,13 +45,13 @@ int runConvert(const QStringList& arguments)
                          .arg(source));
             return kExitOk;
         }
-        const QString kept = convertQuest(source, line.value(kOutput), line.isSet(kForce));
+        const QString kept = convertQuest(source, line.output(), line.force());
         if (!kept.isEmpty())
             writeOut(QStringLiteral("«%1» переведён в наш формат; оригинал сохранён как «%2».\n")
                          .arg(source, QFileInfo(kept).fileName()));
         else
             writeOut(QStringLiteral("«%1» переведён в наш формат и записан в «%2».\n")
-                         .arg(source, line.value(kOutput)));
+                         .arg(source, line.output()));
     } catch (const RuntimeError& e) {
         return reportError(source, e);
     }

@@ -9,13 +9,6 @@
 
 namespace virn::authoring {
 
-namespace {
-
-const QString kOutput = QStringLiteral("output");
-const QString kForce = QStringLiteral("force");
-
-} // namespace
-
 int runExport(const QStringList& arguments)
 {
     CommandLine line(QStringLiteral("export"), QStringLiteral("[-o ТЕКСТ] [--force] [ФАЙЛ]"),
@@ -25,18 +18,15 @@ int runExport(const QStringList& arguments)
                                     "существующий\nфайл заменяется только с --force (его "
                                     "комментарии не сохранятся)."),
                      1);
-    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
-                                      QStringLiteral("записать текст в этот файл"),
-                                      QStringLiteral("ТЕКСТ")));
-    line.addOption(
-        QCommandLineOption(kForce, QStringLiteral("заменить файл -o, если он уже есть")));
+    line.addOutputOption(QStringLiteral("записать текст в этот файл"), QStringLiteral("ТЕКСТ"));
+    line.addForceOption(QStringLiteral("заменить файл -o, если он уже есть"));
     if (const auto status = line.parse(arguments))
         return *status;
-    const QString output = line.value(kOutput);
+    const QString output = line.output();
     const bool toFile = !output.isEmpty() && output != QLatin1String("-");
     if (toFile && namesQuestFile(output, line.questFile()))
         return usageError(line.command(), QStringLiteral("текст не может заменить файл квеста"));
-    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    const Overwrite overwrite = overwriteOf(line);
     if (toFile && !mayWriteOutput(line.command(), output, overwrite))
         return kExitUsage;
 

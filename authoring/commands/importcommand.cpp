@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "nametaken.h"
 #include "newname.h"
+#include "questtable.h"
 #include "roomcount.h"
 #include "textfile.h"
 #include "textform.h"
@@ -15,13 +16,6 @@
 
 namespace virn::authoring {
 
-namespace {
-
-const QString kOutput = QStringLiteral("output");
-const QString kForce = QStringLiteral("force");
-
-} // namespace
-
 int runImport(const QStringList& arguments)
 {
     CommandLine line(QStringLiteral("import"), QStringLiteral("ТЕКСТ [-o ФАЙЛ] [--force]"),
@@ -29,19 +23,16 @@ int runImport(const QStringList& arguments)
                                     "(virnquest export). По умолчанию пишет data.mdb\nв рабочей "
                                     "папке; существующий файл заменяется только с --force."),
                      1);
-    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
-                                      QStringLiteral("файл квеста, который собрать"),
-                                      QStringLiteral("ФАЙЛ")));
-    line.addOption(
-        QCommandLineOption(kForce, QStringLiteral("заменить файл квеста, если он уже есть")));
+    line.addOutputOption(QStringLiteral("файл квеста, который собрать"), QStringLiteral("ФАЙЛ"));
+    line.addForceOption(QStringLiteral("заменить файл квеста, если он уже есть"));
     if (const auto status = line.parse(arguments))
         return *status;
     if (line.files().isEmpty())
         return usageError(line.command(), QStringLiteral("не указан файл с текстом квеста"));
 
     const QString source = line.files().first();
-    const QString output = line.isSet(kOutput) ? line.value(kOutput) : QStringLiteral("data.mdb");
-    const bool force = line.isSet(kForce);
+    const QString output = line.output(questtable::kFileName);
+    const bool force = line.force();
     if (!force && isNameTaken(output)) {
         printError(QStringLiteral("virnquest import: файл «%1» уже есть; чтобы заменить его, "
                                   "укажите --force")

@@ -14,21 +14,18 @@ int runMap(const QStringList& arguments)
     CommandLine line(QStringLiteral("map"), QStringLiteral("[--format=svg|dot] [-o ФАЙЛ] [ФАЙЛ]"),
                      QStringLiteral("Рисует карту квеста: комнаты и переходы между ними.\n%1")
                          .arg(kQuestFileHelp));
-    line.addOption(QCommandLineOption(QStringLiteral("format"),
-                                      QStringLiteral("вид: svg (по умолчанию) или dot"),
-                                      QStringLiteral("ВИД"), QStringLiteral("svg")));
-    line.addOption(QCommandLineOption(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("записать карту в ФАЙЛ, а не в стандартный вывод"), QStringLiteral("ФАЙЛ")));
+    line.addFormatOption(QStringLiteral("вид: svg (по умолчанию) или dot"),
+                         {QStringLiteral("svg"), QStringLiteral("dot")},
+                         QStringLiteral("вид карты"));
+    line.addOutputOption(QStringLiteral("записать карту в ФАЙЛ, а не в стандартный вывод"),
+                         QStringLiteral("ФАЙЛ"));
     if (const auto status = line.parse(arguments))
         return *status;
-    const auto kind =
-        line.choice(QStringLiteral("format"), {QStringLiteral("svg"), QStringLiteral("dot")},
-                    QStringLiteral("вид карты"));
+    const auto kind = line.format();
     if (!kind)
         return kExitUsage;
     const QString path = line.questFile();
-    const QString target = line.value(QStringLiteral("output"));
+    const QString target = line.output();
     if (!target.isEmpty() && namesQuestFile(target, path))
         return usageError(line.command(), QStringLiteral("карта не может заменить файл квеста"));
     const auto quest = openQuest(path);

@@ -9,10 +9,10 @@ namespace virn::authoring {
 
 namespace {
 
-const QString kForce = QStringLiteral("force");
 const QString kDefaultName = QStringLiteral("quest.yaml");
 
-// What `import` makes of it is a quest that `check` finds without an error or a warning.
+// What `import` makes of it is a quest that `check` finds without an error or a warning. Its
+// rooms before the two endings:
 const char* const kStarter =
     R"yaml(# Начало квеста Virn в текстовом виде (YAML): его написала команда «virnquest new».
 # Измените комнаты, затем соберите файл квеста и проверьте его:
@@ -114,25 +114,14 @@ const char* const kStarter =
   thing: non
   dthing: ""
 
-# Комната 5: концовка. Выборов нет, в ней игра заканчивается.
-- ID: 5
-  capt: Утро
-  hist: Вы проснулись в тёплой сторожке. За окном светает. Конец.
-  q1: non
-  q2: non
-  q3: non
-  q4: non
-  d1: ""
-  d2: ""
-  d3: ""
-  d4: ""
-  thing: non
-  dthing: ""
+)yaml";
 
-# Комната 6: тайная концовка.
-- ID: 6
-  capt: Клад
-  hist: На дне реки блестит старый сундук, полный монет. Это тайная концовка.
+// An ending of the beginning: a room with no choice and no secret action, after the comment
+// `comment` and its ID, title and story.
+QByteArray endingRoom(const char* comment, int id, const char* title, const char* story)
+{
+    return QByteArray(comment) + "\n- ID: " + QByteArray::number(id) + "\n  capt: " + title +
+           "\n  hist: " + story + R"yaml(
   q1: non
   q2: non
   q3: non
@@ -144,6 +133,17 @@ const char* const kStarter =
   thing: non
   dthing: ""
 )yaml";
+}
+
+QByteArray starter()
+{
+    return QByteArray(kStarter) +
+           endingRoom("# Комната 5: концовка. Выборов нет, в ней игра заканчивается.", 5, "Утро",
+                      "Вы проснулись в тёплой сторожке. За окном светает. Конец.") +
+           "\n" +
+           endingRoom("# Комната 6: тайная концовка.", 6, "Клад",
+                      "На дне реки блестит старый сундук, полный монет. Это тайная концовка.");
+}
 
 } // namespace
 
@@ -156,13 +156,13 @@ int runNew(const QStringList& arguments)
                                     "файл заменяется только с --force. Файл квеста из него: "
                                     "virnquest import ИМЯ."),
                      1);
-    line.addOption(QCommandLineOption(kForce, QStringLiteral("заменить файл, если он уже есть")));
+    line.addForceOption(QStringLiteral("заменить файл, если он уже есть"));
     if (const auto status = line.parse(arguments))
         return *status;
     const QString name = line.files().isEmpty() ? kDefaultName : line.files().first();
-    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    const Overwrite overwrite = overwriteOf(line);
     if (!mayWriteOutput(line.command(), name, overwrite) ||
-        !writeOutputFile(line.command(), name, QByteArray(kStarter), overwrite))
+        !writeOutputFile(line.command(), name, starter(), overwrite))
         return kExitUsage;
     printOut(QStringLiteral("%1: начало квеста из 6 комнат. Файл квеста из него: virnquest "
                             "import %1")

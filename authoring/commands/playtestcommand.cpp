@@ -27,9 +27,9 @@ int runPlaytest(const QStringList& arguments)
     line.addOption(QCommandLineOption(QStringLiteral("seed"),
                                       QStringLiteral("зерно случайных выборов (1)"),
                                       QStringLiteral("S")));
-    line.addOption(QCommandLineOption(QStringLiteral("format"),
-                                      QStringLiteral("вид отчёта: text или json"),
-                                      QStringLiteral("ВИД"), QStringLiteral("text")));
+    line.addFormatOption(QStringLiteral("вид отчёта: text или json"),
+                         {QStringLiteral("text"), QStringLiteral("json")},
+                         QStringLiteral("вид отчёта"));
     if (const auto status = line.parse(arguments))
         return *status;
     playtest::Options options;
@@ -50,9 +50,7 @@ int runPlaytest(const QStringList& arguments)
                                              "не «%1»")
                                   .arg(line.value(QStringLiteral("seed"))));
     }
-    const auto format =
-        line.choice(QStringLiteral("format"), {QStringLiteral("text"), QStringLiteral("json")},
-                    QStringLiteral("вид отчёта"));
+    const auto format = line.format();
     if (!format)
         return kExitUsage;
 

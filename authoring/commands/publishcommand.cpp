@@ -28,8 +28,6 @@ namespace virn::authoring {
 
 namespace {
 
-const QString kOutput = QStringLiteral("output");
-const QString kForce = QStringLiteral("force");
 const QString kStart = QStringLiteral("start");
 
 // The runtime's files, carried in the program: the page's template from web/, the script and
@@ -245,29 +243,26 @@ int runPublish(const QStringList& arguments)
                                     "существующий файл заменяется только с --force.\n") +
                          kQuestFileHelp,
                      1);
-    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
-                                      QStringLiteral("записать страницу в этот файл"),
-                                      QStringLiteral("СТРАНИЦА")));
-    line.addOption(
-        QCommandLineOption(kForce, QStringLiteral("заменить страницу, если она уже есть")));
+    line.addOutputOption(QStringLiteral("записать страницу в этот файл"),
+                         QStringLiteral("СТРАНИЦА"));
+    line.addForceOption(QStringLiteral("заменить страницу, если она уже есть"));
     line.addOption(startOption());
     if (const auto status = line.parse(arguments))
         return *status;
 
-    const QString output =
-        line.isSet(kOutput) ? line.value(kOutput) : defaultOutput(line.questFile());
+    const QString output = line.hasOutput() ? line.output() : defaultOutput(line.questFile());
     if (namesQuestFile(output, line.questFile()))
         return usageError(line.command(), QStringLiteral("страница не может заменить файл квеста"));
-    const Overwrite overwrite = line.isSet(kForce) ? Overwrite::Force : Overwrite::Never;
+    const Overwrite overwrite = overwriteOf(line);
     if (!mayWriteOutput(line.command(), output, overwrite))
         return kExitUsage;
     const Published published = publish(line);
     if (published.status)
         return *published.status;
     // The page of an installed quest cannot go beside it.
-    const QString hint = line.isSet(kOutput) ? QString()
-                                             : QStringLiteral("Укажите, куда записать страницу: "
-                                                              "virnquest publish -o СТРАНИЦА.html");
+    const QString hint = line.hasOutput() ? QString()
+                                          : QStringLiteral("Укажите, куда записать страницу: "
+                                                           "virnquest publish -o СТРАНИЦА.html");
     if (!writeOutputFile(line.command(), output, published.page, overwrite, hint))
         return kExitUsage;
     printOut(QStringLiteral("%1: страница квеста, %2").arg(output, roomCountText(published.rooms)));

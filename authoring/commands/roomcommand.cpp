@@ -9,9 +9,6 @@ namespace virn::authoring {
 
 namespace {
 
-const QString kOutput = QStringLiteral("output");
-const QString kForce = QStringLiteral("force");
-
 // A room number as the command line gives it, or nothing after a usage error.
 std::optional<int> roomNumber(const QString& text, const QString& what)
 {
@@ -43,11 +40,9 @@ int runRoom(const QStringList& arguments)
             "при\nперестановке комнат 1 и 2), текст не меняется, пока не указан --force. Без -o "
             "текст\nзаменяется на месте. Статус 0 — изменено, 1 — изменение отклонено."),
         4);
-    line.addOption(QCommandLineOption({QStringLiteral("o"), kOutput},
-                                      QStringLiteral("записать новый текст в этот файл"),
-                                      QStringLiteral("ТЕКСТ")));
-    line.addOption(QCommandLineOption(
-        kForce, QStringLiteral("изменить, даже если сценарии станут работать иначе")));
+    line.addOutputOption(QStringLiteral("записать новый текст в этот файл"),
+                         QStringLiteral("ТЕКСТ"));
+    line.addForceOption(QStringLiteral("изменить, даже если сценарии станут работать иначе"));
     if (const auto status = line.parse(arguments))
         return *status;
     const QStringList args = line.files();
@@ -75,7 +70,7 @@ int runRoom(const QStringList& arguments)
     if (!text)
         return kExitUsage;
 
-    const bool force = line.isSet(kForce);
+    const bool force = line.force();
     document::RoomEdit edit;
     QString done;
     if (action == u"insert") {
@@ -98,7 +93,7 @@ int runRoom(const QStringList& arguments)
                                                            "укажите --force")));
         return kExitFindings;
     }
-    const QString output = line.isSet(kOutput) ? line.value(kOutput) : source;
+    const QString output = line.output(source);
     if (!writeTextFile(line.command(), output, edit.text))
         return kExitUsage;
     if (output != u"-")

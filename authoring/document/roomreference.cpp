@@ -1,5 +1,6 @@
 #include "roomreference.h"
 
+#include "command.h"
 #include "runtimeerror.h"
 #include "scalarsource.h"
 #include "textf.h"
@@ -24,12 +25,7 @@ struct IndexedText
     // The text without its leading and trailing spaces.
     IndexedText trimmed() const
     {
-        qsizetype b = 0;
-        qsizetype e = text.size();
-        while (b < e && text.at(b) == u' ')
-            ++b;
-        while (e > b && text.at(e - 1) == u' ')
-            --e;
+        const auto [b, e] = trimmedRange(text);
         IndexedText out;
         out.text = text.mid(b, e - b);
         out.at.assign(at.begin() + b, at.begin() + e);

@@ -1,5 +1,6 @@
 #include "roomreader.h"
 
+#include "command.h"
 #include "parsermessages.h"
 #include "questtable.h"
 #include "scalarsource.h"
@@ -14,17 +15,6 @@
 namespace virn::textform {
 
 namespace {
-
-// Tags of block texts: the final line break of a block is the block's own, not the text's,
-// and "!crlf" writes each CR LF of the text as one line break of the block.
-const std::string kTagLf = "!lf";
-const std::string kTagCrLf = "!crlf";
-
-const QStringList& roomFields()
-{
-    static const QStringList fields = questtable::fieldNames().mid(1);
-    return fields;
-}
 
 const QString& notAList()
 {
@@ -44,13 +34,8 @@ std::vector<std::pair<qsizetype, qsizetype>> statementRanges(QStringView script)
         const bool last = end < 0;
         if (last)
             end = script.size();
-        qsizetype b = start;
-        qsizetype e = end;
-        while (b < e && script.at(b) == u' ')
-            ++b;
-        while (e > b && script.at(e - 1) == u' ')
-            --e;
-        ranges.emplace_back(b, e);
+        const auto [b, e] = trimmedRange(script.sliced(start, end - start));
+        ranges.emplace_back(start + b, start + e);
         if (last)
             return ranges;
         start = end + 1;
@@ -61,11 +46,6 @@ std::vector<std::pair<qsizetype, qsizetype>> statementRanges(QStringView script)
 struct Stop
 {
 };
-
-NullableText& fieldOf(Room& room, int f)
-{
-    return const_cast<NullableText&>(*room.fields().at(static_cast<size_t>(f) + 1));
-}
 
 } // namespace
 
@@ -280,21 +260,27 @@ void RoomReader::OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::
     }
 }
 
-void RoomReader::OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
-                                 YAML::EmitterStyle::value style)
+bool RoomReader::skipsCollection(const YAML::Mark& mark)
 {
     if (m_skipDepth > 0) {
         ++m_skipDepth;
-        return;
+        return true;
     }
-    if (m_state == State::Value) {
-        if (!m_skipValue)
-            note(mark, QStringLiteral("значение поля «%1» должно быть текстом, а не списком или "
-                                      "набором полей")
-                           .arg(m_field));
-        m_skipDepth = 1;
+    if (m_state != State::Value)
+        return false;
+    if (!m_skipValue)
+        note(mark, QStringLiteral("значение поля «%1» должно быть текстом, а не списком или "
+                                  "набором полей")
+                       .arg(m_field));
+    m_skipDepth = 1;
+    return true;
+}
+
+void RoomReader::OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                                 YAML::EmitterStyle::value style)
+{
+    if (skipsCollection(mark))
         return;
-    }
     if (m_state != State::Start)
         stopNested(mark);
     m_state = State::List;
@@ -313,18 +299,8 @@ void RoomReader::OnSequenceEnd()
 void RoomReader::OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
                             YAML::EmitterStyle::value style)
 {
-    if (m_skipDepth > 0) {
-        ++m_skipDepth;
+    if (skipsCollection(mark))
         return;
-    }
-    if (m_state == State::Value) {
-        if (!m_skipValue)
-            note(mark, QStringLiteral("значение поля «%1» должно быть текстом, а не списком или "
-                                      "набором полей")
-                           .arg(m_field));
-        m_skipDepth = 1;
-        return;
-    }
     if (m_state == State::Start)
         stop(mark, notAList());
     if (m_state != State::List)
@@ -401,11 +377,11 @@ void RoomReader::setKey(const YAML::Mark& mark, const std::string& value)
     m_lastEnd = std::max(m_lastEnd, source.end);
     m_state = State::Value;
     m_field = key;
-    m_fieldIndex = key == QLatin1String("ID") ? -1 : static_cast<int>(roomFields().indexOf(key));
+    m_fieldIndex = fieldIndex(key);
     if (key != QLatin1String("ID") && m_fieldIndex < 0) {
         note(m_keySpan, lineOf(mark),
-             QStringLiteral("неизвестное поле «%1»; поля комнаты: ID, %2")
-                 .arg(key, roomFields().join(QStringLiteral(", "))));
+             QStringLiteral("неизвестное поле «%1»; поля комнаты: %2")
+                 .arg(key, questtable::fieldNames().join(QStringLiteral(", "))));
         m_skipValue = true;
     } else if (!m_seen.insert(key).second) {
         note(m_keySpan, lineOf(mark), QStringLiteral("поле «%1» в комнате повторяется").arg(key));

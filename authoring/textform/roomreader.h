@@ -67,6 +67,10 @@ private:
     void placeScalar(const YAML::Mark& mark, const std::string& tag, const std::string& value);
     void startRoom(const YAML::Mark& mark);
     void endRoom();
+    /// A list or a set of fields that starts inside one being skipped, or where a field's
+    /// value should stand (noted, unless the value is left out anyway): skipped whole. False
+    /// for one that the text's structure holds.
+    bool skipsCollection(const YAML::Mark& mark);
     void skipped(); ///< a nested collection being skipped has ended
 
     const QByteArray& m_text;

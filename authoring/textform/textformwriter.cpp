@@ -1,6 +1,5 @@
 #include "textformwriter.h"
 
-#include "questtable.h"
 #include "temporaryquestfile.h"
 #include "textform.h"
 
@@ -8,43 +7,17 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace virn::textform {
 
 namespace {
-
-// Tags of block texts: the final line break of a block is the block's own, not the text's,
-// and "!crlf" writes each CR LF of the text as one line break of the block.
-const std::string kTagLf = "!lf";
-const std::string kTagCrLf = "!crlf";
-
-const QStringList& roomFields()
-{
-    static const QStringList fields = questtable::fieldNames().mid(1);
-    return fields;
-}
-
-// --- A room's fields ------------------------------------------------------------------------
-
-// Field f (0..kFieldCount - 1) of `room` after its `ID`.
-const NullableText& fieldOf(const Room& room, size_t f)
-{
-    return *room.fields().at(f + 1);
-}
-
-// Field f (0..kFieldCount - 1) of `room` after its `ID`, to fill in: the room is not const.
-NullableText& fieldOf(Room& room, size_t f)
-{
-    return const_cast<NullableText&>(fieldOf(std::as_const(room), f));
-}
 
 // The same key and the same fields: what the text form keeps of a room.
 bool sameRoom(const Room& a, const Room& b)
 {
     if (roomKey(a) != roomKey(b))
         return false;
-    for (size_t f = 0; f < kFieldCount; ++f) {
+    for (int f = 0; f < kFieldCount; ++f) {
         if (fieldOf(a, f) != fieldOf(b, f))
             return false;
     }
@@ -159,10 +132,9 @@ QByteArray emitQuest(const Quest& quest, const Styles& styles)
         const Room& room = quest.rooms[r];
         out << YAML::BeginMap << YAML::Key << "ID" << YAML::Value
             << static_cast<long long>(roomKey(room));
-        for (int i = 0; i < kFieldCount; ++i) {
-            const auto f = static_cast<size_t>(i);
-            out << YAML::Key << roomFields().at(i).toStdString() << YAML::Value;
-            emitValue(out, fieldOf(room, f), styles[r][f]);
+        for (int f = 0; f < kFieldCount; ++f) {
+            out << YAML::Key << fieldName(f).toStdString() << YAML::Value;
+            emitValue(out, fieldOf(room, f), styles[r][static_cast<size_t>(f)]);
         }
         out << YAML::EndMap;
     }
@@ -181,8 +153,8 @@ QByteArray toText(const Quest& quest)
 {
     Styles styles(quest.rooms.size());
     for (size_t r = 0; r < quest.rooms.size(); ++r) {
-        for (size_t f = 0; f < kFieldCount; ++f)
-            styles[r][f] = chooseStyle(fieldOf(quest.rooms[r], f));
+        for (int f = 0; f < kFieldCount; ++f)
+            styles[r][static_cast<size_t>(f)] = chooseStyle(fieldOf(quest.rooms[r], f));
     }
     // The text is read back as import reads it; a field that would not come back exactly is
     // written with escapes instead.
@@ -197,12 +169,13 @@ QByteArray toText(const Quest& quest)
         if (sameRooms(back, quest))
             return text;
         for (size_t r = 0; r < quest.rooms.size(); ++r) {
-            for (size_t f = 0; f < kFieldCount; ++f) {
+            for (int f = 0; f < kFieldCount; ++f) {
                 const bool same = r < back.rooms.size() &&
                                   fieldOf(back.rooms[r], f) == fieldOf(quest.rooms[r], f) &&
                                   roomKey(back.rooms[r]) == roomKey(quest.rooms[r]);
+                Style& style = styles[r][static_cast<size_t>(f)];
                 if (!same)
-                    styles[r][f] = styles[r][f] == Style::Quoted ? Style::Escaped : Style::Quoted;
+                    style = style == Style::Quoted ? Style::Escaped : Style::Quoted;
             }
         }
     }
@@ -214,12 +187,8 @@ void writeQuestFile(const Quest& quest, const QString& path, bool overwrite)
 {
     TemporaryQuestFile file(path, overwrite ? TemporaryQuestFile::Placement::Replace
                                             : TemporaryQuestFile::Placement::NoReplace);
-    std::array<NullableText, kFieldCount> fields;
-    for (const Room& room : quest.rooms) {
-        for (size_t f = 0; f < kFieldCount; ++f)
-            fields[f] = fieldOf(room, f);
-        file.addRoom(roomKey(room), fields);
-    }
+    for (const Room& room : quest.rooms)
+        file.addRoom(roomKey(room), room);
     file.commit();
 }
 

@@ -1,16 +1,12 @@
 #include "textplaces.h"
 
-#include "questtable.h"
+#include "actionmatch.h"
+
+#include <tuple>
 
 namespace virn::textform {
 
 namespace {
-
-const QStringList& roomFields()
-{
-    static const QStringList fields = questtable::fieldNames().mid(1);
-    return fields;
-}
 
 qsizetype bomLength(const QByteArray& text)
 {
@@ -21,21 +17,36 @@ qsizetype bomLength(const QByteArray& text)
 
 int fieldIndex(QStringView name)
 {
-    for (int i = 0; i < roomFields().size(); ++i) {
-        if (roomFields().at(i) == name)
-            return i;
-    }
-    return -1;
+    const int index = Room::fieldIndex(name, Qt::CaseSensitive);
+    return index > 0 ? index - 1 : -1;
 }
 
 QString fieldName(int index)
 {
-    return index >= 0 && index < roomFields().size() ? roomFields().at(index) : QString();
+    return index >= 0 && index < kFieldCount ? Room::fieldName(index + 1) : QString();
 }
 
 bool isScriptField(int index)
 {
-    return (index >= 6 && index <= 9) || index == kFieldCount - 1;
+    // The fields whose script Go runs: one for each choice, and the secret action's.
+    static const std::array<bool, kFieldCount> scripts = [] {
+        std::array<bool, kFieldCount> all{};
+        const int actions = static_cast<int>(std::tuple_size_v<decltype(Room::scripts)>);
+        for (int action = kSecretAction; action <= actions; ++action)
+            all.at(static_cast<size_t>(fieldIndex(scriptFieldOf(action)))) = true;
+        return all;
+    }();
+    return index >= 0 && index < kFieldCount && scripts.at(static_cast<size_t>(index));
+}
+
+const NullableText& fieldOf(const Room& room, int index)
+{
+    return room.field(index + 1);
+}
+
+NullableText& fieldOf(Room& room, int index)
+{
+    return room.field(index + 1);
 }
 
 std::vector<TextSpan> roomEntries(const QByteArray& text)

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <array>
+#include <string>
 #include <vector>
 
 // What the reader of the text form keeps of a text: where every room entry, field and
@@ -16,6 +17,11 @@ namespace virn::textform {
 /// The fields of a room after `ID`, in the table's order: capt, hist, q1..q4, d1..d4, thing,
 /// dthing.
 constexpr int kFieldCount = kRoomFieldCount - 1;
+
+/// The tags of block texts: the final line break of a block is the block's own, not the
+/// text's, and "!crlf" writes each CR LF of the text as one line break of the block.
+inline const std::string kTagLf = "!lf";
+inline const std::string kTagCrLf = "!crlf";
 
 /// A place in the text: byte offsets [begin, end) into the UTF-8 document.
 struct TextSpan
@@ -82,11 +88,17 @@ qint64 roomKey(const Room& room);
 /// one entry again after an edit inside it.
 std::vector<TextSpan> roomEntries(const QByteArray& text);
 
+// The text form's keys are the table's field names, their case counting; its fields are
+// numbered from the one after `ID`.
+
 /// The index (0..kFieldCount - 1) of a field's name ("capt", "d1", "dthing"...), -1 if none.
 int fieldIndex(QStringView name);
 /// The name of field `index` (0..kFieldCount - 1).
 QString fieldName(int index);
 /// Whether field `index` is a script (d1..d4, dthing).
 bool isScriptField(int index);
+/// Field `index` (0..kFieldCount - 1) of `room`.
+const NullableText& fieldOf(const Room& room, int index);
+NullableText& fieldOf(Room& room, int index);
 
 } // namespace virn::textform

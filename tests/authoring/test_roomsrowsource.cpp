@@ -101,11 +101,11 @@ TEST(RoomsRowSource, TakesEveryNameAsTheFileDoes)
     TempQuestDir dir;
     RoomsRowSource memory(questIn(dir, someRooms()));
     const auto file = QuestFile::openPath(dir.filePath()).rows(QStringLiteral("virn"));
-    const QStringList names = {"id",    "Id",   "iD",       "CAPT",     "cApT",        "Q1",
-                               "q4",    "D2",   "d4",       "THING",    "dThInG",      "DTHING",
-                               "q0",    "q5",   "d9",       "qq",       "d",           "",
-                               "id ",   " id",  "capt1",    "thingy",   "dthin",       "x1",
-                               "тhing", "ＩＤ", "ｃａｐｔ", "q\u0661x", "dthing\u0301"};
+    const QStringList names = {
+        "id",    "Id",    "iD",       "CAPT",     "cApT",         "Q1",        "q4",      "D2",
+        "d4",    "THING", "dThInG",   "DTHING",   "q0",           "q5",        "d9",      "qq",
+        "d",     "",      "id ",      " id",      "capt1",        "thingy",    "dthin",   "x1",
+        "тhing", "ＩＤ",  "ｃａｐｔ", "q\u0661x", "dthing\u0301", "hi\u017Ft", "dthing12"};
     const std::vector<qint64> fileKeys = file->rowKeys();
     for (const QString& name : names) {
         for (size_t i = 0; i < fileKeys.size(); ++i) {

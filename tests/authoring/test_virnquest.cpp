@@ -1,4 +1,7 @@
 #include "questbuilder.h"
+#include "questreading.h"
+#include "recordingview.h"
+#include "roomlist.h"
 #include "tempquest.h"
 #include "testhelpers.h"
 #include "virnquestrun.h"
@@ -11,8 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
+
 #include <sys/stat.h>
 
+using virn::testing::errorOf;
+using virn::testing::GameFixture;
 using virn::testing::insertRooms;
 using virn::testing::ProgramRun;
 using virn::testing::RoomRow;
@@ -75,6 +82,93 @@ TEST_F(Program, RoomsListsNumbersChoicesAndEndings)
                                      "   1) «Дальше» → 2, конец игры\n"
                                      "   2) «Вниз» — игрок остаётся в комнате\n"
                                      "2. Комната (ID 2) — концовка\n");
+}
+
+// What the list says of the actions of room 1, and what Go does in the game when the action
+// is typed: an error that the list names is the one the game raises.
+TEST(RoomList, SaysWhatGoDoesWithEachAction)
+{
+    const QString nullEnd = QStringLiteral(
+        "игрок завершится с ошибкой выполнения 94 («Недопустимое использование Null»)");
+    const auto room = [](const std::function<void(RoomRow&)>& change) {
+        RoomRow row;
+        change(row);
+        return row;
+    };
+    const struct
+    {
+        const char* name;
+        RoomRow room;
+        const char* typed; ///< played in the game unless null
+        QString lines;     ///< the room's lines after its first
+        int error;         ///< what Go raises for `typed`
+    } cases[] = {
+        {"a secret action with a null script", room([](RoomRow& r) {
+             r.thing = "ключ";
+             r.dthing.reset();
+         }),
+         "ключ", "   секретное действие «ключ» — сценарий dthing пуст (NULL), " + nullEnd + "\n",
+         94},
+        {"non as the secret action where no choice is non, its script null", room([](RoomRow& r) {
+             for (int n = 1; n <= 4; ++n)
+                 r.choice(n, QStringLiteral("выбор %1").arg(n), "");
+             r.thing = "non";
+             r.dthing.reset();
+         }),
+         "non",
+         "   1) «выбор 1» — игрок остаётся в комнате\n"
+         "   2) «выбор 2» — игрок остаётся в комнате\n"
+         "   3) «выбор 3» — игрок остаётся в комнате\n"
+         "   4) «выбор 4» — игрок остаётся в комнате\n"
+         "   секретное действие «non» — сценарий dthing пуст (NULL), " +
+             nullEnd + "\n",
+         94},
+        {"non as the secret action behind a hidden choice, which runs instead",
+         room([](RoomRow& r) {
+             r.thing = "non";
+             r.dthing.reset();
+         }),
+         "non", "", 0},
+        {"a secret action with an empty script", room([](RoomRow& r) { r.thing = "ключ"; }), "ключ",
+         "   секретное действие «ключ» — игрок остаётся в комнате\n", 0},
+        {"a secret action equal to a caption, its script null", room([](RoomRow& r) {
+             r.choice(1, "Ключ", "% 2").thing = "ключ";
+             r.dthing.reset();
+         }),
+         "ключ",
+         "   1) «Ключ» → 2\n   секретное действие «ключ» не выполняется: совпадает с надписью "
+         "выбора\n",
+         0},
+        {"an offered choice with a null script",
+         room([](RoomRow& r) { r.choice(1, "Вперёд", std::nullopt); }), "Вперёд",
+         "   1) «Вперёд» — сценарий d1 пуст (NULL), " + nullEnd + "\n", 94},
+        {"a caption repeated, its script null",
+         room([](RoomRow& r) { r.choice(1, "Вперёд", "% 2").choice(2, "вперёд", std::nullopt); }),
+         "вперёд",
+         "   1) «Вперёд» → 2\n"
+         "   2) «вперёд» — игрок остаётся в комнате (не выполняется: такая же надпись выше)\n",
+         0},
+        {"texts that look like the list's own placeholders", room([](RoomRow& r) {
+             r.choice(1, "Иди на %1", "% 2").thing = "%1%2";
+             r.dthing = "% 2";
+         }),
+         nullptr, "   1) «Иди на %1» → 2\n   секретное действие «%1%2» → 2\n", 0},
+        {"a null secret action", room([](RoomRow& r) { r.thing.reset(); }), nullptr, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempQuestDir dir;
+        dir.createQuest(insertRooms({c.room, RoomRow{}}));
+        const QString list = virn::authoring::roomList(virn::readQuest(dir.filePath()));
+        const qsizetype first = list.indexOf(u'\n') + 1;
+        EXPECT_EQ(list.mid(first, list.indexOf(QStringLiteral("\n2. ")) + 1 - first), c.lines);
+        if (c.typed == nullptr)
+            continue;
+        GameFixture f;
+        f.game.StartGame();
+        f.view.action = QString::fromUtf8(c.typed);
+        EXPECT_EQ(errorOf([&] { f.game.SubmitAction(); }), c.error);
+    }
 }
 
 TEST_F(Program, MapWritesSvgAndNeverTheQuestFile)

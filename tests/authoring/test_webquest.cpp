@@ -20,17 +20,10 @@ namespace {
 
 Room roomOf(std::vector<NullableText> fields)
 {
-    fields.resize(13, QStringLiteral("non"));
+    fields.resize(kRoomFieldCount, QStringLiteral("non"));
     Room room;
-    room.id = fields[0];
-    room.capt = fields[1];
-    room.hist = fields[2];
-    for (size_t n = 0; n < 4; ++n) {
-        room.captions[n] = fields[3 + n];
-        room.scripts[n] = fields[7 + n];
-    }
-    room.thing = fields[11];
-    room.dthing = fields[12];
+    for (int f = 0; f < kRoomFieldCount; ++f)
+        room.field(f) = fields[size_t(f)];
     return room;
 }
 
@@ -53,7 +46,7 @@ TEST(WebQuestJson, EveryTextComesBackFromAJsonParser)
 {
     Quest quest;
     for (size_t i = 0; i < kAwkwardTexts.size(); ++i) {
-        std::vector<NullableText> fields(13, kAwkwardTexts[i]);
+        std::vector<NullableText> fields(kRoomFieldCount, kAwkwardTexts[i]);
         fields[0] = QString::number(i + 1);
         quest.rooms.push_back(roomOf(fields));
     }

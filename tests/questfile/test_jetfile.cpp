@@ -39,7 +39,7 @@ using virn::testing::writeFile;
 namespace {
 
 // A room as field name -> value; UTF-8 so that failures print readably.
-using Room = std::map<std::string, std::optional<std::string>>;
+using FieldsOfRoom = std::map<std::string, std::optional<std::string>>;
 
 QString fixture(const QString& name)
 {
@@ -47,13 +47,13 @@ QString fixture(const QString& name)
 }
 
 // What a fixture's JSON lists under `table` (or, for a top-level array, the array itself).
-std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = {})
+std::vector<FieldsOfRoom> expectedRooms(const QString& jsonName, const QString& table = {})
 {
     const QJsonDocument document = QJsonDocument::fromJson(fileBytes(fixture(jsonName)));
     const QJsonArray rows = table.isEmpty() ? document.array() : document.object()[table].toArray();
-    std::vector<Room> rooms;
+    std::vector<FieldsOfRoom> rooms;
     for (const auto& row : rows) {
-        Room room;
+        FieldsOfRoom room;
         const QJsonObject fields = row.toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (it->isNull())
@@ -69,11 +69,11 @@ std::vector<Room> expectedRooms(const QString& jsonName, const QString& table = 
 }
 
 // The table's rows as rooms, keeping only the fields in `only` when it is given.
-std::vector<Room> rooms(const jetfile::Table& table, const QStringList& only = {})
+std::vector<FieldsOfRoom> rooms(const jetfile::Table& table, const QStringList& only = {})
 {
-    std::vector<Room> result;
+    std::vector<FieldsOfRoom> result;
     for (const auto& row : table.rows) {
-        Room room;
+        FieldsOfRoom room;
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             if (only.isEmpty() || only.contains(table.columns[i]))
                 room[table.columns[i].toStdString()] =
@@ -98,13 +98,13 @@ QStringList folderContents(const TempQuestDir& dir)
 }
 
 // The rooms of a quest in our own format, in the order of their IDs, IDs included.
-std::vector<Room> sqliteRooms(const QString& path)
+std::vector<FieldsOfRoom> sqliteRooms(const QString& path)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement query(db, "SELECT * FROM virn ORDER BY ID");
-    std::vector<Room> result;
+    std::vector<FieldsOfRoom> result;
     while (query.executeStep()) {
-        Room room;
+        FieldsOfRoom room;
         for (int i = 0; i < query.getColumnCount(); ++i) {
             const SQLite::Column column = query.getColumn(i);
             room[column.getName()] =
@@ -180,8 +180,8 @@ TEST_P(JetQuestFixture, EveryFieldOfEveryRoomIsReadInScanOrder)
     fields.sort();
     EXPECT_EQ(columns, fields);
 
-    const std::vector<Room> expected = expectedRooms(GetParam().json);
-    const std::vector<Room> actual = rooms(table);
+    const std::vector<FieldsOfRoom> expected = expectedRooms(GetParam().json);
+    const std::vector<FieldsOfRoom> actual = rooms(table);
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(actual[i], expected[i]) << "room " << i + 1;
@@ -211,8 +211,9 @@ TEST(JetFile, Jet3TextIsDecodedInTheCodePageOfTheHeader)
     const jetfile::Table table = jetfile::readTable(fixture("jet3-cp1251.mdb"), "Table1");
     EXPECT_EQ(rooms(table, {"A", "B"}), expectedRooms("jet3-cp1251.json", "Table1"));
     // Integer columns come as their decimal text, in Jet 3 as in Jet 4.
-    const Room second = rooms(table, {"C", "D", "E", "F"}).at(1);
-    EXPECT_EQ(second, (Room{{"C", "2"}, {"D", "222"}, {"E", "333333333"}, {"F", "444.555"}}));
+    const FieldsOfRoom second = rooms(table, {"C", "D", "E", "F"}).at(1);
+    EXPECT_EQ(second,
+              (FieldsOfRoom{{"C", "2"}, {"D", "222"}, {"E", "333333333"}, {"F", "444.555"}}));
 }
 
 TEST(JetFile, TablesAreFoundByNameInAnyCase)
@@ -302,7 +303,7 @@ TEST(JetConversion, KeepsEveryRoomEveryFieldAndTheOriginal)
 
     EXPECT_EQ(fileBytes(dir.filePath("data.mdb.jet")), original);
     EXPECT_EQ(questtable::detectFormat(dir.filePath()), questtable::FileFormat::Sqlite);
-    std::vector<Room> expected = expectedRooms("legacy-jet4.json");
+    std::vector<FieldsOfRoom> expected = expectedRooms("legacy-jet4.json");
     for (size_t i = 0; i < expected.size(); ++i)
         expected[i]["ID"] = std::to_string(i + 1); // renumbered in scan order
     EXPECT_EQ(sqliteRooms(dir.filePath()), expected);
@@ -607,8 +608,8 @@ TEST(JetQuestTable, ColumnsBesideTheFieldsAreLeftUnreadWhateverTheirType)
     columns.sort();
     expectedColumns.sort();
     EXPECT_EQ(columns, expectedColumns);
-    std::vector<Room> expected = expectedRooms("legacy-jet4.json");
-    for (Room& room : expected)
+    std::vector<FieldsOfRoom> expected = expectedRooms("legacy-jet4.json");
+    for (FieldsOfRoom& room : expected)
         room.erase("thing");
     EXPECT_EQ(rooms(table), expected);
 }
