@@ -55,7 +55,7 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j"$jobs"
 run_tests sanitize
 
-echo "== build and test with ThreadSanitizer (quest file, engine, authors' tool) =="
+echo "== build and test with ThreadSanitizer (quest file, engine, authors' tool, language server) =="
 cmake --preset thread
 cmake --build --preset thread -j"$jobs"
 run_tests thread
