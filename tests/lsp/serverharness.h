@@ -42,6 +42,17 @@ public:
               {QStringLiteral("params"), params}});
     }
 
+    /// Opens a document of the text form at version 1.
+    void open(const QString& uri, const QByteArray& text)
+    {
+        notify(QStringLiteral("textDocument/didOpen"),
+               {{QStringLiteral("textDocument"),
+                 QJsonObject{{QStringLiteral("uri"), uri},
+                             {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                             {QStringLiteral("version"), 1},
+                             {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    }
+
     /// Sends a request and gives its answer (the whole response message).
     QJsonObject request(const QString& method, const QJsonObject& params)
     {

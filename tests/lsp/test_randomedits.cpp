@@ -158,12 +158,7 @@ void editAtRandom(const QByteArray& original, int edits, unsigned seed)
     ServerHarness server;
     const QString uri = QStringLiteral("file:///tmp/quest.yaml");
     QByteArray text = original;
-    server.notify(QStringLiteral("textDocument/didOpen"),
-                  {{QStringLiteral("textDocument"),
-                    QJsonObject{{QStringLiteral("uri"), uri},
-                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
-                                {QStringLiteral("version"), 1},
-                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    server.open(uri, text);
     ASSERT_EQ(lines(published(*server.diagnostics(uri))), lines(expectedDiagnostics(text)));
     std::mt19937 random(seed);
     for (int n = 0; n < edits; ++n) {
@@ -227,12 +222,7 @@ TEST(RandomEdits, ALineBetweenEntriesIsReadAsTheWholeTextReadsIt)
     for (const QByteArray& inserted : {QByteArray("foo\n"), QByteArray("# заметка\n")}) {
         ServerHarness server;
         const QString uri = QStringLiteral("file:///tmp/quest.yaml");
-        server.notify(QStringLiteral("textDocument/didOpen"),
-                      {{QStringLiteral("textDocument"),
-                        QJsonObject{{QStringLiteral("uri"), uri},
-                                    {QStringLiteral("languageId"), QStringLiteral("yaml")},
-                                    {QStringLiteral("version"), 1},
-                                    {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+        server.open(uri, text);
         ASSERT_TRUE(server.diagnostics(uri));
         server.notify(
             QStringLiteral("textDocument/didChange"),
@@ -324,12 +314,7 @@ TEST(ServerCompletion, FollowsTheTextAndAnswersEachRequestsId)
     const QString uri = QStringLiteral("file:///tmp/quest.yaml");
     const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% \"\n"
                             "- ID: 2\n  capt: Поляна\n";
-    server.notify(QStringLiteral("textDocument/didOpen"),
-                  {{QStringLiteral("textDocument"),
-                    QJsonObject{{QStringLiteral("uri"), uri},
-                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
-                                {QStringLiteral("version"), 1},
-                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    server.open(uri, text);
     const QJsonObject params{
         {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
         {QStringLiteral("position"), position(text, text.indexOf("% ") + 2)}};
@@ -367,12 +352,7 @@ TEST(ServerRoomEdits, AskBeforeAnEditThatChangesAScript)
     const QString uri = QStringLiteral("file:///tmp/quest.yaml");
     const QByteArray text = "- ID: 1\n  capt: Начало\n  d1: \"% 2\"\n  d2: rndm 2\n"
                             "- ID: 2\n  capt: Поляна\n";
-    server.notify(QStringLiteral("textDocument/didOpen"),
-                  {{QStringLiteral("textDocument"),
-                    QJsonObject{{QStringLiteral("uri"), uri},
-                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
-                                {QStringLiteral("version"), 1},
-                                {QStringLiteral("text"), QString::fromUtf8(text)}}}});
+    server.open(uri, text);
     auto sentMethod = [&](const char* method) -> std::optional<QJsonObject> {
         for (auto it = server.sent().begin(); it != server.sent().end(); ++it) {
             if (it->value(QStringLiteral("method")) == QString::fromUtf8(method)) {
