@@ -230,7 +230,6 @@ class LivePage extends QuestPage {
       const steps = this.journal.steps;
       this.stopped = false;
       this.setTakingInput(true);
-      this.resumeButton.hidden = true;
       this.gameBox.hidden = false;
       if (this.journal.start > this.questData.rooms.length) {
         note = misfitText('start', 0);

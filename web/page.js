@@ -26,6 +26,31 @@ function afterPaint() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
+/// Resolves once the browser has shown the page's first paint, as its paint timing tells (work
+/// begun before then delays the showing); where paint timing is not told, after the first
+/// frame, and at the latest a second after it. In a tab not shown, not before it is shown.
+function firstPaintShown() {
+  if (typeof PerformanceObserver === 'undefined' ||
+      !PerformanceObserver.supportedEntryTypes?.includes('paint'))
+    return afterPaint();
+  return new Promise((resolve) => {
+    const observer = new PerformanceObserver((entries) => {
+      if (entries.getEntriesByName('first-contentful-paint').length > 0)
+        shown();
+    });
+    let done = false;
+    const shown = () => {
+      if (done)
+        return;
+      done = true;
+      observer.disconnect();
+      setTimeout(resolve, 0);
+    };
+    observer.observe({ type: 'paint', buffered: true });
+    afterPaint().then(() => setTimeout(shown, 1000));
+  });
+}
+
 /// Resolves once the document is parsed, the quest's element included.
 function documentParsed() {
   if (document.readyState !== 'loading')
@@ -63,11 +88,12 @@ class QuestPage {
     this.busy = false;   // an engine entry is running (it may wait for a message)
     this.stopped = false; // a run-time error ended the game: only «Новая игра» is taken
     this.offering = false; // the page asks whether to take the save of another tab
+    this.offeringSaved = false; // the page asks whether to continue the saved game
     this.otherSaved = false; // another tab saved while an entry ran
     this.notice = pageElement('notice');
     this.storageNotice = pageElement('storage-notice');
     this.gameBox = pageElement('game');
-    this.resumeButton = pageElement('resume');
+    this.savedGame = pageElement('saved-game');
     this.newGameButton = pageElement('new-game');
     this.menuButtons = [pageElement('show-howto'), pageElement('show-about')];
     this.otherTab = pageElement('other-tab');
@@ -77,7 +103,7 @@ class QuestPage {
 
   async readRooms(rooms) {
     await documentParsed();
-    await afterPaint();
+    await firstPaintShown();
     await readRoomsInto(rooms, pageElement('quest').textContent,
                         () => new Promise((resolve) => setTimeout(resolve, 0)));
     // For measurements (bench/web): when the page could take any step.
@@ -94,7 +120,13 @@ class QuestPage {
     view.go.addEventListener('click', () => this.pressGo());
     document.addEventListener('keydown', (event) => this.keyDown(event));
     this.newGameButton.addEventListener('click', () => this.newGame());
-    this.resumeButton.addEventListener('click', () => this.resume());
+    pageElement('resume').addEventListener('click', () => this.answerSaved(true));
+    pageElement('resume-new').addEventListener('click', () => this.answerSaved(false));
+    // Escape keeps the saved game: nothing is lost by leaving the question.
+    this.savedGame.addEventListener('cancel', (event) => {
+      event.preventDefault();
+      this.answerSaved(true);
+    });
     pageElement('show-howto').addEventListener('click', () => {
       showPageDialog(pageElement('howto'), HOW_TO_PLAY);
     });
@@ -106,37 +138,46 @@ class QuestPage {
     pageElement('take-other').addEventListener('click', () => this.answerOtherTab(true));
     pageElement('keep-own').addEventListener('click', () => this.answerOtherTab(false));
     this.otherTab.addEventListener('cancel', () => this.answerOtherTab(false));
-    window.addEventListener('storage', (event) => this.storageChanged(event));
   }
 
+  // The first room at once; the saves after it is painted, since the browser's first read of
+  // its storage takes longer than all the rest of the start. A saved game is then offered over
+  // the first room, which is the new game the player may choose instead.
   start() {
     document.querySelector('.menu').hidden = false;
-    if (!this.slot.available)
-      this.tellUnsaved();
-    // The test write and the first save wait until the first room is painted.
-    afterPaint().then(() => {
-      this.slot.probe();
-      if (!this.slot.available)
-        this.tellUnsaved();
-      if (this.slot.full)
-        this.storageNotice.textContent = SAVE_TEXTS.full;
-    });
-    if (this.slot.has()) {
-      this.say(SAVE_TEXTS.offer);
-      this.showName();
-      this.gameBox.hidden = true;
-      this.resumeButton.hidden = false;
-      this.resumeButton.focus();
-      return;
-    }
-    this.freshGame();
+    this.newWindowGame();
+    this.run(() => this.game.StartGame(), false);
+    firstPaintShown().then(() => this.openSaves());
   }
 
-  // The quest's name where the engine has shown nothing yet.
-  showName() {
-    const name = this.name || WINDOW_TITLE;
-    document.title = name;
-    this.view.heading.textContent = name;
+  openSaves() {
+    this.slot.open();
+    window.addEventListener('storage', (event) => this.storageChanged(event));
+    this.slot.probe();
+    if (!this.slot.available)
+      this.tellUnsaved();
+    if (this.slot.full)
+      this.storageNotice.textContent = SAVE_TEXTS.full;
+    if (this.slot.has() && !this.stopped) {
+      this.offeringSaved = true;
+      pageElement('saved-game-name').textContent = this.name || WINDOW_TITLE;
+      this.savedGame.showModal();
+    } else if (!this.stopped) {
+      this.save();
+    }
+    // For measurements and tests: the page has read its saves.
+    performance.mark('virn-saves-read');
+  }
+
+  answerSaved(resume) {
+    if (!this.offeringSaved)
+      return;
+    this.offeringSaved = false;
+    this.savedGame.close();
+    // The first room under the question is the new game; its first save replaces the old one.
+    if (!resume || this.loadSaved())
+      this.save();
+    this.placeFocus();
   }
 
   say(text) {
@@ -161,7 +202,6 @@ class QuestPage {
   newWindowGame() {
     this.stopped = false;
     this.setTakingInput(true);
-    this.resumeButton.hidden = true;
     this.gameBox.hidden = false;
     this.view.reset();
     this.makeGame();
@@ -178,21 +218,10 @@ class QuestPage {
     if (this.busy)
       return;
     if (this.game === null || this.stopped) {
-      if (this.notice.textContent === SAVE_TEXTS.offer)
-        this.say('');
       this.freshGame();
       return;
     }
     this.run(() => this.game.NewGame());
-  }
-
-  resume() {
-    this.resumeButton.hidden = true;
-    this.say('');
-    if (!this.loadSaved())
-      return;
-    this.gameBox.hidden = false;
-    this.placeFocus();
   }
 
   // Puts the saved game on the page; a record that this page cannot read back, or a game
@@ -217,8 +246,9 @@ class QuestPage {
 
   // Another tab or window of this quest wrote its save: offer to take it or keep this game.
   storageChanged(event) {
+    // While the saved game is offered, the answer reads the latest save anyway.
     if (event.key !== this.slot.key || event.newValue === null ||
-        event.newValue === this.slot.written || this.game === null)
+        event.newValue === this.slot.written || this.game === null || this.offeringSaved)
       return;
     if (this.busy) {
       this.otherSaved = true;
@@ -311,7 +341,7 @@ class QuestPage {
   }
 
   save() {
-    if (!this.slot.available || this.offering)
+    if (!this.slot.available || this.offering || this.offeringSaved)
       return;
     if (this.slot.write(this.game.saveState())) {
       this.storageNotice.textContent = '';

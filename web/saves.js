@@ -39,7 +39,6 @@ export const SAVE_TEXTS = {
   newer: 'Сохранённая игра записана более новой версией Virn, и продолжить её нельзя. Начата новая игра.',
   unfit: 'Сохранённая игра не подходит к этому квесту (он изменён или сохранение повреждено). Начата новая игра.',
   unavailable: 'Браузер не даёт этой странице сохранять игру: она идёт без сохранений.',
-  offer: 'Эта игра уже начата. Продолжить её или начать новую?',
   full: 'Хранилище браузера заполнено: ходы не сохраняются, и при следующем открытии игра ' +
     'продолжится с последнего сохранённого хода. Освободите место, удалив данные ненужных ' +
     'сайтов в настройках браузера.',
@@ -60,16 +59,25 @@ export function questSaveKey(questText, publishedHash) {
 
 /// One quest's save in the local storage of the page. Without storage (a private window, a
 /// file:// page in some browsers) it keeps nothing and says so through `available`; a full
-/// storage is still read, and `full` tells that a write did not fit.
+/// storage is still read, and `full` tells that a write did not fit. Nothing is read or kept
+/// before `open`.
 export class SaveSlot {
   constructor(key, name = '', storageOf = () => window.localStorage) {
     this.key = key;
     this.name = name;
+    this.storageOf = storageOf;
     this.storage = null;
+    this.opened = false;
     this.full = false;
+  }
+
+  /// Reaches the storage. Apart from the constructor: the browser's first read of its storage
+  /// takes longer than showing the first room, so a page makes it after its first paint.
+  open() {
+    this.opened = true;
     let storage;
     try {
-      storage = storageOf();
+      storage = this.storageOf();
       storage.getItem(this.key);
     } catch {
       return;
@@ -78,8 +86,7 @@ export class SaveSlot {
   }
 
   /// A test write, which tells a storage that takes nothing (then unavailable, unless it holds
-  /// this quest's save) from one that is full. Apart from the constructor, so that a page may
-  /// make it after its first paint.
+  /// this quest's save) from one that is full.
   probe() {
     if (!this.available)
       return;

@@ -21,20 +21,21 @@ RUNTIME = re.compile(rb'<script>.*?</script>', re.S)
 
 # From the start of the navigation: the end of the document's parsing, by which the page's
 # script has shown the first room (the script runs as the parser reaches it); the first paint
-# of any text; and, on the page, the moment its whole quest is read (0 on the page without
-# script).
+# of any text, as the browser reports it once the paint is shown (which may come after the
+# document is loaded: it is waited for); and, on the page, the moment its whole quest is read
+# (0 on the page without script).
 SHOWN = '''
 const done = arguments[arguments.length - 1];
 const read = () => {
   const paint = performance.getEntriesByName('first-contentful-paint')[0];
   const nav = performance.getEntriesByType('navigation')[0];
   const quest = performance.getEntriesByName('virn-quest-read')[0];
-  done([nav.domContentLoadedEventEnd, paint ? paint.startTime : nav.domContentLoadedEventEnd,
-        quest ? quest.startTime : 0]);
+  done([nav.domContentLoadedEventEnd, paint.startTime, quest ? quest.startTime : 0]);
 };
 const wait = () => {
   const scripted = [...document.scripts].some((script) => !script.type);
   if (document.readyState === 'complete' &&
+      performance.getEntriesByName('first-contentful-paint').length &&
       (!scripted || performance.getEntriesByName('virn-quest-read').length))
     setTimeout(read, 0);
   else

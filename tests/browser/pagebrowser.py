@@ -39,10 +39,12 @@ return {
   focus: document.activeElement && (document.activeElement.id ||
          document.activeElement.getAttribute('value') || document.activeElement.tagName),
   dialog: dialog ? dialog.id : null,
+  dialogName: dialog ? dialog.querySelector('h2').textContent : null,
   dialogText: dialog ? dialog.querySelector('.text').textContent : null,
   notice: document.getElementById('notice').textContent,
   storage: document.getElementById('storage-notice').textContent,
-  resumeShown: !document.getElementById('resume').hidden,
+  resumeShown: document.getElementById('saved-game').open,
+  savesRead: performance.getEntriesByName('virn-saves-read').length > 0,
   busy: document.getElementById('game').getAttribute('aria-busy') === 'true',
   saved: (() => {
     try {
@@ -121,7 +123,8 @@ class Browser:
 
     def open(self, url):
         self.driver.get(url)
-        self.wait_for(lambda s: s['heading'] != '' and s['dialog'] is None or s['resumeShown'])
+        self.wait_for(lambda s: s['savesRead'] and
+                      (s['heading'] != '' and s['dialog'] is None or s['resumeShown']))
 
     def state(self):
         return self.driver.execute_script(STATE_SCRIPT)
@@ -226,4 +229,6 @@ class PageTestCase(unittest.TestCase):
 
     def setUp(self):
         self.browser.driver.get(self.start)
+        # The page writes its first save once its first room is shown: cleared after that.
+        self.browser.wait_for(lambda s: s['savesRead'], 'the page to read its saves')
         self.browser.driver.execute_script('localStorage.clear()')

@@ -202,7 +202,7 @@ class PageTest(PageTestCase):
         before = b.state()
         b.driver.refresh()
         offer = b.wait_for(lambda s: s['resumeShown'] and s['focus'] == 'resume')
-        self.assertIn('Продолжить', offer['notice'])
+        self.assertIn('Продолжить', offer['dialogText'])
         b.keys(Keys.ENTER)
         after = b.wait_for(lambda s: not s['resumeShown'])
         for key in ('heading', 'story', 'choices', 'action', 'documentTitle'):
@@ -213,7 +213,7 @@ class PageTest(PageTestCase):
         # «Новая игра» offered beside «Продолжить» starts at the first room.
         b.driver.refresh()
         b.wait_for(lambda s: s['resumeShown'])
-        b.driver.find_element(By.ID, 'new-game').click()
+        b.driver.find_element(By.ID, 'resume-new').click()
         b.wait_for(lambda s: 'Ночная дорога' in s['heading'] and not s['resumeShown'])
 
         key = b.driver.execute_script('return Object.keys(localStorage).find((k) => '

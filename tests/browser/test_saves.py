@@ -30,6 +30,20 @@ for (let i = 0; size > 0; i++) {
 }
 '''
 
+# Run before the page's own script: each read or write of the storage made by the page notes
+# whether the browser had shown the first paint by then.
+NOTE_STORAGE = '''
+window.storageCalls = [];
+for (const name of ['getItem', 'setItem', 'removeItem', 'key', 'clear']) {
+  const original = Storage.prototype[name];
+  Storage.prototype[name] = function noted(...args) {
+    if ((new Error().stack || '').includes(location.pathname))
+      window.storageCalls.push(performance.getEntriesByName('first-contentful-paint').length > 0);
+    return original.apply(this, args);
+  };
+}
+'''
+
 
 class SavesTest(PageTestCase):
     folder_prefix = 'virn-saves-'
@@ -82,6 +96,28 @@ class SavesTest(PageTestCase):
         driver.close()
         driver.switch_to.window(first)
         self.assertEqual(b.console_errors(), [])
+
+    def test_the_storage_waits_for_the_first_room_and_escape_keeps_the_saved_game(self):
+        b = self.browser
+        driver = b.driver
+        noting = driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                        {'source': NOTE_STORAGE})
+        try:
+            b.open(self.page)
+            self.step('Вперёд', 'Сад')
+            driver.refresh()
+            # The saved game is offered over the first room, which was shown before any read.
+            offer = b.wait_for(lambda s: s['resumeShown'] and s['focus'] == 'resume')
+            self.assertEqual(offer['heading'], 'Virn 1.0-Двор')
+            calls = driver.execute_script('return window.storageCalls')
+            self.assertTrue(calls, 'the page reads its save')
+            self.assertNotIn(False, calls, 'a storage call before the first paint')
+            b.keys(Keys.ESCAPE)
+            state = b.wait_for(lambda s: not s['resumeShown'] and 'Сад' in s['heading'])
+            self.assertEqual(state['focus'], '1')
+        finally:
+            driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
+                                   {'identifier': noting['identifier']})
 
     def test_a_full_storage_keeps_the_save_readable_and_says_why_saving_fails(self):
         b = self.browser
