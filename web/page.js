@@ -146,7 +146,7 @@ class QuestPage {
   start() {
     document.querySelector('.menu').hidden = false;
     this.newWindowGame();
-    this.run(() => this.game.StartGame(), false);
+    this.run(() => this.game.StartGame(), false, false, true);
     firstPaintShown().then(() => this.openSaves());
   }
 
@@ -307,8 +307,9 @@ class QuestPage {
   // Runs one engine entry to its end (through any message it waits for), then saves the game
   // and puts the focus where the next action is. A run-time error ends the game. An entry
   // that may read any room waits until the whole quest is read; a start saves after the
-  // first paint.
-  async run(entry, needsRooms = true, saveLater = false) {
+  // first paint. The focus lays the page out: on the page's first room it waits for the first
+  // frame, so that the document is parsed without a layout in the middle.
+  async run(entry, needsRooms = true, saveLater = false, focusInFrame = false) {
     if (this.busy || this.stopped)
       return;
     this.busy = true;
@@ -335,7 +336,10 @@ class QuestPage {
       afterPaint().then(() => this.stopped || this.save());
     else
       this.save();
-    this.placeFocus();
+    if (focusInFrame)
+      requestAnimationFrame(() => this.placeFocus());
+    else
+      this.placeFocus();
     if (this.otherSaved)
       this.offerOtherTab();
   }
