@@ -62,6 +62,10 @@ LspServer::LspServer(Sender send, ExitHandler exit, PreviewLocator preview, QObj
     m_requests[str("initialize")] = [this](const QJsonObject& p) { return initialize(p); };
     m_requests[str("shutdown")] = [this](const QJsonObject&) {
         m_state = State::ShutDown;
+        // Nobody reads diagnostics any more: a text still settling is not analysed, which
+        // would only keep "exit" waiting.
+        for (const auto& [uri, document] : m_documents)
+            document->settle->stop();
         return QJsonValue();
     };
     m_requests[str("textDocument/hover")] = [=](const QJsonObject& p) -> QJsonValue {

@@ -1,7 +1,8 @@
 ;;; eglot_client.el --- drives `virnquest lsp' from Emacs with Eglot in batch  -*- lexical-binding: t -*-
 ;; Opens the quest, waits for its diagnostics (through Flymake), checks their line and column
-;; on a Cyrillic line, goes to a room, hovers, edits and sees the diagnostics change. Writes
-;; "ok NAME" or "fail NAME: why" lines to the result file.
+;; on a Cyrillic line, goes to a room, hovers, edits and sees the diagnostics change, and shuts
+;; the server down: it must end by itself with status 0. Writes "ok NAME" or "fail NAME: why"
+;; lines to the result file.
 ;; Environment: VIRN_LSP_SERVER, VIRN_LSP_QUEST, VIRN_LSP_RESULT.
 (package-initialize)
 (require (quote eglot))
@@ -117,6 +118,21 @@
               (goto-char (flymake-diagnostic-beg d))
               (virn-check "new finding line" (= (line-number-at-pos) line)
                           (line-number-at-pos))))))
-      (eglot-shutdown (eglot-current-server)))
+      ;; Eglot's shutdown sends "shutdown", waits for its answer and sends "exit"; then the
+      ;; jsonrpc.el of Emacs 28 deletes the process at once, before its sentinel could run,
+      ;; which kills the server (status 9) while it ends by itself. Give it the time to end, as
+      ;; later jsonrpc.el does, and see that it ended so, with status 0.
+      (let* ((server (eglot-current-server))
+             (process (jsonrpc--process server)))
+        (advice-add 'jsonrpc-shutdown :before
+                    (lambda (&rest _)
+                      (virn-wait-for
+                       (lambda () (process-get process 'jsonrpc-sentinel-cleanup-started))))
+                    '((name . virn-let-server-end)))
+        (eglot-shutdown server)
+        (advice-remove 'jsonrpc-shutdown 'virn-let-server-end)
+        (virn-check "server exit" (and (eq (process-status process) 'exit)
+                                       (eql (process-exit-status process) 0))
+                    (list (process-status process) (process-exit-status process)))))
   (error (virn-check "no error" nil err)))
 (virn-finish)

@@ -1,6 +1,6 @@
 -- Drives `virnquest lsp` from Neovim 0.7 as an author would: open the quest, see the
--- diagnostics, go to a room, hover, edit. Writes "ok NAME" or "fail NAME: why" to the result
--- file, then quits. Arguments: the server program, the quest, the result file.
+-- diagnostics, go to a room, hover, edit, stop the server. Writes "ok NAME" or "fail NAME: why"
+-- to the result file, then quits. Arguments: the server program, the quest, the result file.
 local server, quest, resultFile = unpack(_G.arg or {})
 server = server or os.getenv('VIRN_LSP_SERVER')
 quest = quest or os.getenv('VIRN_LSP_QUEST')
@@ -16,12 +16,14 @@ local function finish()
   vim.cmd('qall!')
 end
 local waitMs = 60000 -- a bound against a hang only; every wait ends on its condition
+local exited -- the server's exit code and signal, once it ended
 
 local client = vim.lsp.start_client({
   name = 'virnquest',
   cmd = { server, 'lsp' },
   root_dir = vim.fn.fnamemodify(quest, ':h'),
   init_options = { settleMs = 0 },
+  on_exit = function(code, signal) exited = { code = code, signal = signal } end,
 })
 check('start', client ~= nil, 'no client')
 vim.cmd('edit ' .. vim.fn.fnameescape(quest))
@@ -90,5 +92,10 @@ if appeared then
   check('new finding line', d.lnum == l2, d.lnum .. ' ~= ' .. l2)
 end
 
+-- "shutdown" and "exit": the server ends by itself with status 0. Quitting before it ended
+-- would have Neovim send "shutdown" once more, which the server refuses as a request after
+-- shutdown, and Neovim answers the refusal by ending the server with SIGTERM.
 vim.lsp.stop_client(client)
+local ended = vim.wait(waitMs, function() return exited ~= nil end, 20)
+check('server exit', ended and exited.code == 0 and exited.signal == 0, vim.inspect(exited))
 finish()

@@ -16,7 +16,7 @@ eglot) emacs -Q --batch -L /usr/share/emacs/site-lisp/elpa/eglot-1.9 -l "$script
 esac
 [ -f "$work/result" ] || { echo "$client wrote no result" >&2; exit 1; }
 cat "$work/result"
-expected="diagnostics|diagnostic line|diagnostic column|diagnostic end|definition|hover|edit clears the finding|edit brings a finding|new finding line"
+expected="diagnostics|diagnostic line|diagnostic column|diagnostic end|definition|hover|edit clears the finding|edit brings a finding|new finding line|server exit"
 status=0
 for name in $(echo "$expected" | tr ' |' '_ '); do
     name=$(echo "$name" | tr '_' ' ')

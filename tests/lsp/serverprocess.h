@@ -97,7 +97,9 @@ public:
     /// The exit status once the server ends by itself.
     std::optional<int> exitStatus()
     {
-        if (!m_process.waitForFinished(60000) || m_process.exitStatus() != QProcess::NormalExit)
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(60000))
+            return std::nullopt;
+        if (m_process.exitStatus() != QProcess::NormalExit)
             return std::nullopt;
         return m_process.exitCode();
     }

@@ -31,14 +31,18 @@ void initialize(ServerProcess& server, const QJsonObject& capabilities = {})
     server.notify(QStringLiteral("initialized"), {});
 }
 
+QJsonObject openParams(const QString& text)
+{
+    return {{QStringLiteral("textDocument"),
+             QJsonObject{{QStringLiteral("uri"), kUri},
+                         {QStringLiteral("languageId"), QStringLiteral("yaml")},
+                         {QStringLiteral("version"), 1},
+                         {QStringLiteral("text"), text}}}};
+}
+
 void open(ServerProcess& server, const QString& text)
 {
-    server.notify(QStringLiteral("textDocument/didOpen"),
-                  {{QStringLiteral("textDocument"),
-                    QJsonObject{{QStringLiteral("uri"), kUri},
-                                {QStringLiteral("languageId"), QStringLiteral("yaml")},
-                                {QStringLiteral("version"), 1},
-                                {QStringLiteral("text"), text}}}});
+    server.notify(QStringLiteral("textDocument/didOpen"), openParams(text));
 }
 
 QJsonObject at(int line, int character)
@@ -118,6 +122,36 @@ TEST(LspStdio, ShutdownThenExitEndsWithZeroAndExitAloneWithOne)
         initialize(server);
         server.closeInput();
         EXPECT_EQ(server.exitStatus(), 1);
+    }
+    {
+        // A text opened just before "shutdown" is not analysed after it, and a client that
+        // closes the stream instead of sending "exit" still sees the server end with 0.
+        ServerProcess server;
+        initialize(server);
+        // Both in one read, so that the text is still settling when "shutdown" comes.
+        const int shutdown = 100;
+        const auto body = [](const QJsonObject& message) {
+            return framed(QJsonDocument(message).toJson(QJsonDocument::Compact));
+        };
+        server.writeRaw(body({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                              {QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
+                              {QStringLiteral("params"), openParams(fixture())}}) +
+                        body({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                              {QStringLiteral("id"), shutdown},
+                              {QStringLiteral("method"), QStringLiteral("shutdown")}}));
+        // What the server sends, in order, up to the end of its output; the stream closes once
+        // the answer to "shutdown" came.
+        bool answered = false;
+        while (const auto sent = server.next([](const QJsonObject&) { return true; })) {
+            EXPECT_FALSE(answered)
+                << "after shutdown: " << QJsonDocument(*sent).toJson().constData();
+            if (!answered && sent->value(QStringLiteral("id")) == shutdown) {
+                answered = true;
+                server.closeInput();
+            }
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(server.exitStatus(), 0);
     }
 }
 
