@@ -108,10 +108,10 @@ class SavesTest(PageTestCase):
             driver.refresh()
             # The saved game is offered over the first room, which was shown before any read.
             offer = b.wait_for(lambda s: s['resumeShown'] and s['focus'] == 'resume')
-            self.assertEqual(offer['heading'], 'Virn 1.0-Двор')
             calls = driver.execute_script('return window.storageCalls')
             self.assertTrue(calls, 'the page reads its save')
             self.assertNotIn(False, calls, 'a storage call before the first paint')
+            self.assertEqual(offer['heading'], 'Virn 1.0-Двор')
             b.keys(Keys.ESCAPE)
             state = b.wait_for(lambda s: not s['resumeShown'] and 'Сад' in s['heading'])
             self.assertEqual(state['focus'], '1')
