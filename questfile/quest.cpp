@@ -69,45 +69,11 @@ PackedName packed(std::u16string_view name, bool lowered)
     return key;
 }
 
-// The fields' names packed, as they are spelled or lowered, in a table of kSlots that a packed
-// name finds its field in at one place: the slot of its hash, a multiplication by a factor
-// chosen so that no two names share a slot.
-constexpr int kSlotBits = 6;
-constexpr size_t kSlots = size_t(1) << kSlotBits;
-
-struct NameTable
-{
-    PackedName factor = 0;
-    std::array<int, kSlots> field{}; ///< -1 in a slot of no field
-
-    size_t slotOf(PackedName key) const { return size_t((key * factor) >> (64 - kSlotBits)); }
-
-    explicit NameTable(bool lowered)
-    {
-        // An odd factor after another, from the golden ratio's; one that spreads the names over
-        // four times as many slots comes within a few.
-        for (factor = 0x9E3779B97F4A7C15ULL;; factor += 2) {
-            field.fill(-1);
-            bool apart = true;
-            for (int i = 0; i < kRoomFieldCount && apart; ++i) {
-                int& slot =
-                    field.at(slotOf(packed(questtable::kFieldNames.at(size_t(i)), lowered)));
-                apart = slot < 0;
-                slot = i;
-            }
-            if (apart)
-                return;
-        }
-    }
-};
-
 // Each field's name packed as it is spelled and lowered.
 struct PackedNames
 {
     std::array<PackedName, kRoomFieldCount> exact{};
     std::array<PackedName, kRoomFieldCount> lowered{};
-    NameTable exactTable{false};
-    NameTable loweredTable{true};
 };
 
 const PackedNames& packedNames()
@@ -175,20 +141,13 @@ int Room::fieldIndex(QStringView name, Qt::CaseSensitivity cs)
     // a few letters beyond ASCII (the Kelvin sign) for ASCII ones.
     if (static_cast<size_t>(name.size()) > kLongestName)
         return -1;
-    const bool lowered = cs == Qt::CaseInsensitive;
-    PackedName key = static_cast<PackedName>(name.size());
-    char16_t any = 0;
-    for (const QChar c : name) {
-        any |= c.unicode();
-        key = key << kCharBits | (lowered ? asciiLower(c.unicode()) : c.unicode());
-    }
-    if (any >= 0x80)
+    const std::u16string_view text(name.utf16(), static_cast<size_t>(name.size()));
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; }))
         return comparedIndex(name, cs);
-    const PackedNames& all = packedNames();
-    const NameTable& table = lowered ? all.loweredTable : all.exactTable;
-    const int field = table.field.at(table.slotOf(key));
-    const auto& names = lowered ? all.lowered : all.exact;
-    return field >= 0 && names.at(size_t(field)) == key ? field : -1;
+    const bool lowered = cs == Qt::CaseInsensitive;
+    const auto& names = lowered ? packedNames().lowered : packedNames().exact;
+    const auto found = std::find(names.begin(), names.end(), packed(text, lowered));
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 QString Room::fieldName(int index)

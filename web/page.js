@@ -26,10 +26,18 @@ function afterPaint() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
+// The first paint shown (firstPaintShown): one watch for the whole page.
+let firstPaint = null;
+
 /// Resolves once the browser has shown the page's first paint, as its paint timing tells (work
 /// begun before then delays the showing); where paint timing is not told, after the first
 /// frame, and at the latest a second after it. In a tab not shown, not before it is shown.
 function firstPaintShown() {
+  firstPaint ??= watchFirstPaint();
+  return firstPaint;
+}
+
+function watchFirstPaint() {
   if (typeof PerformanceObserver === 'undefined' ||
       !PerformanceObserver.supportedEntryTypes?.includes('paint'))
     return afterPaint();
@@ -38,11 +46,7 @@ function firstPaintShown() {
       if (entries.getEntriesByName('first-contentful-paint').length > 0)
         shown();
     });
-    let done = false;
     const shown = () => {
-      if (done)
-        return;
-      done = true;
       observer.disconnect();
       setTimeout(resolve, 0);
     };
@@ -145,8 +149,7 @@ class QuestPage {
   // the first room, which is the new game the player may choose instead.
   start() {
     document.querySelector('.menu').hidden = false;
-    this.newWindowGame();
-    this.run(() => this.game.StartGame(), false, false, true);
+    this.freshGame(true);
     firstPaintShown().then(() => this.openSaves());
   }
 
@@ -209,9 +212,9 @@ class QuestPage {
 
   // A game as a fresh start of the player: a new window, StartGame, which reads the start
   // room alone and so need not wait for the rest of the quest.
-  freshGame() {
+  freshGame(focusInFrame = false) {
     this.newWindowGame();
-    this.run(() => this.game.StartGame(), false, true);
+    this.run(() => this.game.StartGame(), false, true, focusInFrame);
   }
 
   newGame() {

@@ -67,14 +67,12 @@ export class SaveSlot {
     this.name = name;
     this.storageOf = storageOf;
     this.storage = null;
-    this.opened = false;
     this.full = false;
   }
 
   /// Reaches the storage. Apart from the constructor: the browser's first read of its storage
   /// takes longer than showing the first room, so a page makes it after its first paint.
   open() {
-    this.opened = true;
     let storage;
     try {
       storage = this.storageOf();
