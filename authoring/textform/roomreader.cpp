@@ -421,8 +421,10 @@ void RoomReader::placeScalar(const YAML::Mark& mark, const std::string& tag,
         m_place.fields[static_cast<size_t>(m_fieldIndex)].statements;
     for (const auto& [b, e] : statementRanges(QStringView(raw).left(scriptLength))) {
         if (exact) {
+            // A block's last line break belongs to its text but not to the value as written:
+            // a statement that ends with it ends where the value does.
             const auto [from, to] = source.sourceOf(b, e);
-            statements.push_back({from, to});
+            statements.push_back({std::min(from, span.end), std::min(to, span.end)});
         } else {
             statements.push_back(span);
         }

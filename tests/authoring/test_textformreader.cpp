@@ -184,3 +184,15 @@ TEST(Reader, readsTheRoomsAfterADamageAndReportsItWithFromTextsLine)
 }
 
 } // namespace
+
+TEST(Reader, keepsEachStatementOfABlockInsideItsValue)
+{
+    for (const QByteArray& text : {QByteArray("- d3: |\n   \"\n"), QByteArray("- d3: |\n   a\n"),
+                                   QByteArray("- ID: 1\n  d3: |\n     \"x\n")}) {
+        const ReadText read = readText(text);
+        ASSERT_EQ(read.places.size(), 1U) << text.toStdString();
+        const FieldPlace& place = read.places[0].fields[size_t(fieldIndex(u"d3"))];
+        for (const TextSpan& s : place.statements)
+            EXPECT_TRUE(place.value.encloses(s)) << show(text, {place.value, s});
+    }
+}
